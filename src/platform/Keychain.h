@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/Bytes.h"
+#include "platform/Interface.h"
+
+namespace tessary {
+
+/// The keychain is missing, locked or refused the request.
+class KeychainError : public std::runtime_error {
+ public:
+  KeychainError(std::int32_t status, const std::string& description)
+      : std::runtime_error(description), status_(status) {}
+
+  std::int32_t status() const { return status_; }
+
+ private:
+  std::int32_t status_;
+};
+
+/// Small secrets by service and account. Any thread; every call blocks and throws KeychainError.
+class Keychain : public Interface {
+ public:
+  virtual std::optional<Bytes> read(const std::string& service, const std::string& account) = 0;
+  /// Adds the item or replaces its secret.
+  virtual void store(const std::string& service, const std::string& account, ByteView secret) = 0;
+  virtual void removeAll(const std::string& service) = 0;
+};
+
+}  // namespace tessary

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <mutex>
+
+#include "platform/Keychain.h"
+
+namespace tessary {
+
+class MemoryKeychain final : public Keychain {
+ public:
+  /// While set, every call fails.
+  std::atomic<bool> locked = false;
+
+  std::optional<Bytes> read(const std::string& service, const std::string& account) override {
+    const auto lock = open();
+    const auto found = items_[service].find(account);
+    return found == items_[service].end() ? std::nullopt : std::optional(found->second);
+  }
+  void store(const std::string& service, const std::string& account, ByteView secret) override {
+    const auto lock = open();
+    items_[service][account] = toBytes(secret);
+  }
+  void removeAll(const std::string& service) override {
+    const auto lock = open();
+    items_.erase(service);
+  }
+
+ private:
+  std::unique_lock<std::mutex> open() {
+    if (locked) throw KeychainError(-1, "the keychain is locked");
+    return std::unique_lock(mutex_);
+  }
+
+  std::mutex mutex_;
+  std::map<std::string, std::map<std::string, Bytes>> items_;
+};
+
+}  // namespace tessary

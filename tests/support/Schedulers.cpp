@@ -1,0 +1,37 @@
+#include "support/Schedulers.h"
+
+#include "support/Wait.h"
+
+namespace tessary {
+
+void TestScheduler::runUntilIdle() {
+  while (loop_->runOne()) {
+  }
+}
+
+bool TestScheduler::runUntil(const std::function<bool()>& condition) {
+  const Instant deadline = SystemClock::shared().now() + kPatience;
+  for (runUntilIdle(); !condition(); runUntilIdle()) {
+    if (SystemClock::shared().now() > deadline) return false;
+    loop_->wait(2ms);
+  }
+  return true;
+}
+
+void ManualScheduler::advance(Duration duration) {
+  const Instant end = clock_->now() + duration;
+  runUntilIdle();
+  for (auto due = loop().nextDue(); due && *due <= end; due = loop().nextDue()) {
+    clock_->advance(std::max(*due - clock_->now(), Duration::zero()));
+    runUntilIdle();
+  }
+  clock_->advance(end - clock_->now());
+}
+
+bool ThreadedScheduler::drain() {
+  const bool quiet = runUntil([this] { return system_.isQuiet(); });
+  runUntilIdle();
+  return quiet;
+}
+
+}  // namespace tessary
