@@ -113,6 +113,13 @@ detail::CallbackAwaiter<T> awaitCallback(
   return {std::move(begin), detail::OnCancel::resume};
 }
 
+/// Like awaitCallback, but a cancelled task goes on waiting for the answer.
+template <class T = void>
+detail::CallbackAwaiter<T> awaitUninterrupted(
+    std::type_identity_t<std::function<void(Completion<T>)>> begin) {
+  return {std::move(begin), detail::OnCancel::keepWaiting};
+}
+
 /// Runs `task` on another queue and comes back with its result. Cancellation is passed on to it.
 template <class T>
 Task<T> runOn(QueuePtr queue, Task<T> task) {
