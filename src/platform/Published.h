@@ -33,7 +33,7 @@ class ChangeSignal {
   ChangeSignal& operator=(const ChangeSignal&) = delete;
 
   Subscription observe(std::function<void()> observer) const {
-    return Subscription(signal_.connect(std::move(observer)));
+    return Subscription(signal_.connect(observer));
   }
   void notify() { signal_.emit(); }
 

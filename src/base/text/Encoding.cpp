@@ -100,6 +100,17 @@ bool isUuid(std::string_view text) {
 std::string lowercased(std::string_view text) { return shiftingLetters(text, 'A', 'a'); }
 std::string uppercased(std::string_view text) { return shiftingLetters(text, 'a', 'A'); }
 
+std::string_view trimmed(std::string_view text) {
+  std::string_view kept;
+  while (!text.empty()) {
+    const CodePoint point = takeCodePoint(text);
+    const bool isSpace = (point.value >= '\t' && point.value <= '\r') ||
+                         *utf8proc_category_string(point.value) == 'Z';
+    if (!isSpace) kept = {(kept.empty() ? point.text : kept).begin(), point.text.end()};
+  }
+  return kept;
+}
+
 std::string replacingAll(std::string_view text, std::string_view old,
                          std::string_view replacement) {
   std::string result;

@@ -23,6 +23,8 @@ bool isUuid(std::string_view text);
 std::string lowercased(std::string_view text);
 std::string uppercased(std::string_view text);
 
+/// Without white space and line breaks at either end.
+std::string_view trimmed(std::string_view text);
 std::string replacingAll(std::string_view text, std::string_view old, std::string_view replacement);
 
 /// The shortest text that reads back as `value`, a whole number with ".0".

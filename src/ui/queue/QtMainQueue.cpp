@@ -1,4 +1,4 @@
-#include "ui/QtMainQueue.h"
+#include "ui/queue/QtMainQueue.h"
 
 #include <QThread>
 #include <QTimer>
