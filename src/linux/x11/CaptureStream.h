@@ -1,0 +1,24 @@
+#pragma once
+
+#include <thread>
+
+#include "linux/x11/ScreenGrabber.h"
+#include "platform/ScreenCapture.h"
+
+namespace tessary {
+
+/// Delivers a grabber's pictures from a thread of its own. A handler may destroy it.
+class CaptureStream final : public Activity {
+ public:
+  CaptureStream(std::unique_ptr<ScreenGrabber> grabber, const CaptureSettings& settings,
+                CaptureHandlers handlers);
+  ~CaptureStream() override;
+
+ private:
+  class Loop;
+
+  std::shared_ptr<Loop> loop_;
+  std::thread thread_;
+};
+
+}  // namespace tessary

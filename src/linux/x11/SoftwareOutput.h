@@ -1,0 +1,39 @@
+#pragma once
+
+#include "linux/x11/ScreenLayout.h"
+#include "platform/Displays.h"
+
+namespace tessary {
+
+/// An output that one of our software displays has taken.
+///
+/// X keeps a monitor after its creator has died, but not a selection. So each taken output has a
+/// selection owned by a window of ours, and one that has our modes but no owner was left behind.
+struct SoftwareOutput {
+  /// Takes the first spare output that accepts the settings, and shows it right of the others.
+  static std::optional<SoftwareOutput> take(const XConnection& x,
+                                            const SoftwareDisplaySettings& settings);
+  /// Releases the outputs of runs that were killed.
+  static void sweep(const XConnection& x);
+
+  /// Resizes it, or brings it back. `siblings` are the outputs that may be moved out of its way.
+  bool apply(const XConnection& x, const SoftwareDisplaySettings& wanted,
+             const std::vector<xcb_randr_output_t>& siblings);
+  bool move(const XConnection& x, Point origin) const;
+  bool moveRightOfAll(const XConnection& x) const;
+  void release(const XConnection& x) const;
+
+  /// The mode that was asked for. Its pixels are those of the stream, whatever the desktop's scale.
+  DisplayMode mode() const;
+  bool hasItsMode(const ScreenLayout& layout) const;
+
+  /// Also the display's id, so that the next display on this output is not taken for this one.
+  xcb_window_t owner = XCB_NONE;
+  xcb_randr_output_t output = XCB_NONE;
+  SoftwareDisplaySettings settings;
+  /// Where it was last seen, and comes back after it was turned off.
+  Point lastOrigin;
+  std::function<void()> onTerminated;
+};
+
+}  // namespace tessary

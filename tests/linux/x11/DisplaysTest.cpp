@@ -1,0 +1,200 @@
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/randr.h>
+
+#include <csignal>
+
+#include "linux/x11/DesktopTest.h"
+#include "linux/x11/ScreenLayout.h"
+
+namespace tessary {
+namespace {
+
+using testing::ElementsAre;
+
+constexpr auto kPrimary = "DUMMY0 1280x720+0+0";
+
+class DisplaysTest : public DesktopTest {
+ protected:
+  /// Lasts until the server next probes its outputs.
+  void plugMonitorInto(const std::string& name) {
+    const XConnection& x = client.connection();
+    const auto outputs = ScreenLayout::read(x).outputs;
+    const Bytes edid(128);
+    x.send(xcb_randr_change_output_property,
+           std::ranges::find(outputs, name, &ScreenLayout::Output::name)->id, x.atom("EDID"),
+           XCB_ATOM_INTEGER, 8, XCB_PROP_MODE_REPLACE, edid.size(), edid.data());
+    x.sync();
+  }
+};
+
+TEST_F(DisplaysTest, ThreeComeAndGoWithoutATrace) {
+  server.xrandr({"--fb", "1300x800", "--fbmm", "301x207"});
+  const std::string before = server.configuration();
+
+  auto first = create(1024, 768, true);
+  auto middle = create(801, 601);
+  auto last = create(640, 1136);
+  EXPECT_THAT(server.monitors(), ElementsAre(kPrimary, "DUMMY1 1024x768+1280+0",
+                                             "DUMMY2 801x601+2304+0", "DUMMY3 640x1136+3105+0"));
+  EXPECT_THAT(server.configuration(), testing::HasSubstr("tessary-DUMMY2-801x601"));
+  EXPECT_THAT(server.xrandr(), testing::HasSubstr("DUMMY3 connected"));
+  EXPECT_THAT(displays.activeDisplays(),
+              ElementsAre(displays.mainDisplay(), first->id(), middle->id(), last->id()));
+  EXPECT_EQ(displays.currentMode(first->id()), (DisplayMode{1024, 768, 2048, 1536}));
+  EXPECT_THAT(displays.modes(first->id()), ElementsAre(DisplayMode{1024, 768, 2048, 1536}));
+  EXPECT_NE(displays.unitNumber(first->id()), displays.unitNumber(last->id()));
+
+  const DisplayId released = middle->id();
+  middle.reset();
+  EXPECT_THAT(server.monitors(),
+              ElementsAre(kPrimary, "DUMMY1 1024x768+1280+0", "DUMMY3 640x1136+3105+0"));
+
+  middle = create(800, 600);
+  EXPECT_THAT(server.monitors(), testing::Contains("DUMMY2 800x600+3745+0"));
+  EXPECT_TRUE(displays.bounds(released).isEmpty());
+  EXPECT_EQ(displays.unitNumber(released), std::nullopt);
+
+  first.reset();
+  last.reset();
+  middle.reset();
+  EXPECT_EQ(server.configuration(), before);
+}
+
+TEST_F(DisplaysTest, ResizesInPlaceAndARefusalChangesNothing) {
+  const auto first = create(1024, 768);
+  const auto second = create(800, 600);
+  ASSERT_TRUE(first->apply({768, 1024}));
+  EXPECT_EQ(displays.bounds(first->id()), (Rect{{1280, 0}, {768, 1024}}));
+  EXPECT_THAT(server.monitors(),
+              ElementsAre(kPrimary, "DUMMY1 768x1024+1280+0", "DUMMY2 800x600+2048+0"));
+  const std::string resized = server.configuration();
+  EXPECT_THAT(resized, testing::Not(testing::HasSubstr("1024x768")));
+
+  // More than the video memory, more than X's coordinates, and nothing at all.
+  for (const std::int64_t side : {20'000LL, 32'000LL, 1LL << 40, 0LL}) {
+    EXPECT_FALSE(first->apply({side, side})) << side;
+    EXPECT_EQ(displays.create({}, {side, side}), nullptr) << side;
+    EXPECT_EQ(server.configuration(), resized) << side;
+  }
+  EXPECT_EQ(displays.currentMode(first->id()), (DisplayMode{768, 1024, 768, 1024}));
+}
+
+TEST_F(DisplaysTest, MovesToAnySideWhileTheUsersMonitorsStayTogether) {
+  server.xrandr({"--addmode", "DUMMY1", "800x600"});
+  server.xrandr({"--output", "DUMMY1", "--mode", "800x600", "--pos", "1280x100"});
+  const std::string before = server.configuration();
+  auto display = create(640, 480);
+  EXPECT_EQ(displays.bounds(display->id()).origin, (Point{2080, 100}));
+
+  EXPECT_EQ(displays.move(display->id(), {-640, -50}), 0);
+  EXPECT_THAT(server.monitors(), ElementsAre("DUMMY0 1280x720+640+50", "DUMMY1 800x600+1920+150",
+                                             "DUMMY2 640x480+0+0"));
+  EXPECT_EQ(displays.bounds(display->id()).origin, (Point{-640, -50}));
+  EXPECT_EQ(displays.bounds(displays.mainDisplay()), (Rect{{0, 0}, {1280, 720}}));
+
+  for (const Point origin : {Point{100, 720}, Point{100, -480}}) {
+    EXPECT_EQ(displays.move(display->id(), origin), 0);
+    EXPECT_EQ(displays.bounds(display->id()).origin, origin);
+  }
+  EXPECT_EQ(displays.move(displays.mainDisplay(), {5, 5}), std::nullopt);
+  EXPECT_NE(displays.selectMode(displays.mainDisplay(), {800, 600, 800, 600}), 0);
+
+  display.reset();
+  EXPECT_EQ(server.configuration(), before);
+}
+
+TEST_F(DisplaysTest, FollowsAndRepairsWhatXrandrDoes) {
+  const std::string before = server.configuration();
+  auto display = create(640, 480, true);
+  const DisplayId id = display->id();
+
+  server.xrandr({"--output", "DUMMY1", "--same-as", "DUMMY0"});
+  ASSERT_TRUE(waitUntil([&] { return displays.isInMirrorSet(id); }));
+  EXPECT_EQ(displays.detachFromMirrorSet(id), 0);
+  EXPECT_FALSE(displays.isInMirrorSet(id));
+  EXPECT_EQ(displays.bounds(id).origin, (Point{1280, 0}));
+
+  server.xrandr({"--output", "DUMMY1", "--mode", "800x600"});
+  ASSERT_TRUE(boundsBecome(id, {{1280, 0}, {800, 600}}));
+  EXPECT_EQ(displays.currentMode(id), (DisplayMode{800, 600, 800, 600}));
+  EXPECT_EQ(displays.selectMode(id, displays.modes(id).at(0)), 0);
+  EXPECT_EQ(displays.currentMode(id), (DisplayMode{640, 480, 1280, 960}));
+
+  server.xrandr({"--output", "DUMMY1", "--left-of", "DUMMY0"});
+  ASSERT_TRUE(boundsBecome(id, {{-640, 0}, {640, 480}}));
+  server.xrandr({"--output", "DUMMY1", "--off"});
+  ASSERT_TRUE(boundsBecome(id, {}));
+  EXPECT_EQ(displays.currentMode(id), std::nullopt);
+  // Though off, its output is not free for another display.
+  create(320, 240).reset();
+  EXPECT_TRUE(display->apply({640, 480, true}));
+  EXPECT_THAT(server.monitors(), ElementsAre("DUMMY0 1280x720+640+0", "DUMMY1 640x480+0+0"));
+
+  server.xrandr({"--output", "DUMMY1", "--off"});
+  display.reset();
+  EXPECT_EQ(server.configuration(), before);
+}
+
+TEST_F(DisplaysTest, PointsFollowTheDesktopsScale) {
+  server.setDpi(192);
+  ASSERT_TRUE(boundsBecome(displays.mainDisplay(), {{0, 0}, {640, 360}}));
+  EXPECT_EQ(displays.currentMode(displays.mainDisplay()), (DisplayMode{640, 360, 1280, 720}));
+  const auto display = create(1024, 768, true);
+  EXPECT_THAT(server.monitors(), ElementsAre(kPrimary, "DUMMY1 2048x1536+1280+0"));
+  EXPECT_EQ(displays.bounds(display->id()), (Rect{{640, 0}, {1024, 768}}));
+
+  server.setDpi(144);
+  ASSERT_TRUE(display->apply({1001, 751, true}));
+  EXPECT_EQ(displays.bounds(display->id()), (Rect{{853, 0}, {1001, 751}}));
+  EXPECT_EQ(displays.currentMode(display->id()), (DisplayMode{1001, 751, 2002, 1502}));
+  EXPECT_EQ(displays.move(display->id(), {-1001, 0}), 0);
+  EXPECT_THAT(server.monitors(), ElementsAre("DUMMY0 1280x720+1502+0", "DUMMY1 1502x1127+0+0"));
+}
+
+TEST_F(DisplaysTest, LeavesOutputsWithAMonitorAloneAndSaysWhenNoneIsSpare) {
+  std::vector<std::unique_ptr<SoftwareDisplay>> all(15);
+  for (auto& one : all) one = create(64, 64);
+  EXPECT_EQ(displays.create({}, {64, 64}), nullptr);
+  EXPECT_EQ(log.count("no spare video output"), 1);
+  all.clear();
+
+  plugMonitorInto("DUMMY1");
+  std::atomic<bool> isTerminated = false;
+  const auto display = displays.create({.onTerminated = [&] { isTerminated = true; }}, {640, 480});
+  EXPECT_THAT(server.monitors(), ElementsAre(kPrimary, "DUMMY2 640x480+1280+0"));
+
+  plugMonitorInto("DUMMY2");
+  ASSERT_TRUE(waitUntil([&] { return isTerminated.load(); }));
+  EXPECT_THAT(server.monitors(), ElementsAre(kPrimary));
+  EXPECT_FALSE(display->apply({640, 480}));
+}
+
+TEST(DisplaySweep, RemovesOnlyWhatAKilledRunLeft) {
+  const XServer server;
+  const std::string before = server.configuration();
+  const pid_t child = fork();
+  if (child == 0) {
+    X11Desktop doomed(server.name());
+    const auto display = doomed.displays().create({}, {640, 480});
+    doomed.displays().move(display->id(), {-640, 0});
+    for (;;) pause();
+  }
+  ASSERT_TRUE(waitUntil([&] { return server.monitors().at(0) == "DUMMY0 1280x720+640+0"; }));
+
+  auto survivor = std::make_unique<X11Desktop>(server.name());
+  const auto outlivesItsDesktop = survivor->displays().create({}, {800, 600});
+  EXPECT_EQ(server.monitors().size(), 3U);
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  EXPECT_EQ(server.monitors().size(), 3U);
+
+  const X11Desktop next(server.name());
+  EXPECT_THAT(server.monitors(), ElementsAre(kPrimary, "DUMMY2 800x600+1280+0"));
+  survivor.reset();
+  EXPECT_EQ(server.configuration(), before);
+  EXPECT_FALSE(outlivesItsDesktop->apply({640, 480}));
+}
+
+}  // namespace
+}  // namespace tessary
