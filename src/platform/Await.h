@@ -98,6 +98,13 @@ Task<> deliver(Task<T> task, Completion<T> done) {
   if (error) done.fail(std::exchange(error, {}));
 }
 
+template <class T>
+Task<T> runIn(TaskContext context, Task<T> task) {
+  co_return co_await CallbackAwaiter<T>(
+      [&](Completion<T> done) { start(context, deliver(std::move(task), std::move(done)), {}); },
+      OnCancel::keepWaiting);
+}
+
 template <class Function>
 Task<std::invoke_result_t<Function&>> call(Function& function) {
   co_return function();
@@ -124,11 +131,7 @@ detail::CallbackAwaiter<T> awaitUninterrupted(
 template <class T>
 Task<T> runOn(QueuePtr queue, Task<T> task) {
   const TaskContext context = co_await CurrentContext();
-  co_return co_await detail::CallbackAwaiter<T>(
-      [&](Completion<T> done) {
-        detail::start({queue, context.stop}, detail::deliver(std::move(task), std::move(done)), {});
-      },
-      detail::OnCancel::keepWaiting);
+  co_return co_await detail::runIn({std::move(queue), context.stop}, std::move(task));
 }
 
 /// Runs `function` on another queue and comes back with its result. It always runs to its end

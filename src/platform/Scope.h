@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Task.h"
+#include "platform/Await.h"
 #include "platform/Timer.h"
 
 namespace tessary {
@@ -9,15 +9,25 @@ namespace tessary {
 /// and keeps the owner alive while it runs, so that work may simply capture `this`.
 class Scope {
  public:
-  Scope(QueuePtr queue, std::weak_ptr<void> owner)
-      : queue_(std::move(queue)), owner_(std::move(owner)) {}
+  Scope(QueuePtr queue, std::weak_ptr<void> owner, std::stop_token stop = {})
+      : queue_(std::move(queue)), owner_(std::move(owner)), stop_(std::move(stop)) {}
 
   const QueuePtr& queue() const { return queue_; }
   const Clock& clock() const { return queue_->clock(); }
   Instant now() const { return clock().now(); }
 
   /// The same owner's scope on another queue.
-  Scope on(QueuePtr queue) const { return {std::move(queue), owner_}; }
+  Scope on(QueuePtr queue) const { return {std::move(queue), owner_, stop_}; }
+  /// The same scope, but once `stop` is requested its jobs no longer run and its tasks are
+  /// cancelled.
+  Scope until(std::stop_token stop) const { return {queue_, owner_, std::move(stop)}; }
+  bool isStopped() const { return stop_.stop_requested(); }
+
+  /// A pointer to a part of the owner that keeps all of the owner alive.
+  template <class T>
+  std::shared_ptr<T> share(T* part) const {
+    return {owner_.lock(), part};
+  }
 
   void post(Job job) const { queue_->post(guard(std::move(job))); }
   void postAfter(Duration delay, Job job) const {
@@ -31,22 +41,31 @@ class Scope {
   }
   TaskHandle spawn(Task<> task) const {
     auto owner = owner_.lock();
-    return owner ? tessary::spawn(queue_, std::move(task), std::move(owner)) : TaskHandle();
+    if (!owner) return {};
+    return tessary::spawn(queue_, stop_.stop_possible() ? run(std::move(task)) : std::move(task),
+                          std::move(owner));
+  }
+  /// Runs `task` in this scope for a caller on any queue. Either can cancel it.
+  template <class T>
+  Task<T> run(Task<T> task) const {
+    return runIn(*this, owner_.lock(), std::move(task));
   }
 
   /// Wraps a callback that is already called on the right queue.
   template <class Function>
   struct Guarded {
     std::weak_ptr<void> owner;
+    std::stop_token stop;
     Function function;
 
     void operator()(auto&&... arguments) {
+      if (stop.stop_requested()) return;
       if (const auto held = owner.lock()) function(std::forward<decltype(arguments)>(arguments)...);
     }
   };
   template <class Function>
   Guarded<Function> guard(Function function) const {
-    return {owner_, std::move(function)};
+    return {owner_, stop_, std::move(function)};
   }
 
   /// Wraps a callback that is called on any thread, so that it runs on this queue.
@@ -60,8 +79,19 @@ class Scope {
   }
 
  private:
+  template <class T>
+  static Task<T> runIn(Scope scope, std::shared_ptr<void> owner, Task<T> task) {
+    if (!owner) throw CancellationError();
+    std::stop_source either;
+    const auto cancel = [&either] { either.request_stop(); };
+    const std::stop_callback byCaller((co_await CurrentContext()).stop, cancel);
+    const std::stop_callback byScope(scope.stop_, cancel);
+    co_return co_await detail::runIn({scope.queue_, either.get_token()}, std::move(task));
+  }
+
   QueuePtr queue_;
   std::weak_ptr<void> owner_;
+  std::stop_token stop_;
 };
 
 /// Makes a `T(Scope, arguments...)` that lives on `queue` and is destroyed there, whichever thread

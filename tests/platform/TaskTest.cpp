@@ -106,5 +106,19 @@ TEST(Scope, ATaskKeepsItsOwnerAliveButAPostedJobDoesNot) {
   EXPECT_TRUE(destroyed);
 }
 
+TEST(Scope, StoppingItCancelsItsTasksAndSilencesItsJobs) {
+  ManualScheduler scheduler;
+  std::atomic<bool> destroyed = false;
+  const auto resident = makeScoped<Resident>(scheduler.mainQueue(), destroyed);
+  std::stop_source stop;
+  const Scope scope = resident->scope.until(stop.get_token());
+  const auto task = scheduler.start(scope.run(answerAfter(1h)));
+  scheduler.runUntilIdle();
+  scope.post([] { FAIL() << "ran after the stop"; });
+  stop.request_stop();
+  scheduler.runUntilIdle();
+  EXPECT_THROW(task.get(), CancellationError);
+}
+
 }  // namespace
 }  // namespace tessary
