@@ -1,0 +1,29 @@
+#include "sender/InputLatencies.h"
+
+#include <algorithm>
+
+namespace tessary {
+
+namespace {
+constexpr double kLeastPlausibleMilliseconds = -50;
+constexpr double kMostPlausibleMilliseconds = 1000;
+constexpr std::size_t kMaxSamples = 240;
+}  // namespace
+
+void InputLatencies::record(double latency) {
+  if (latency <= kLeastPlausibleMilliseconds || latency >= kMostPlausibleMilliseconds) return;
+  if (samples_.size() >= kMaxSamples) {
+    samples_.erase(samples_.begin(), samples_.begin() + kMaxSamples / 2);
+  }
+  samples_.push_back(std::max(0.0, latency));
+}
+
+double InputLatencies::percentile(double fraction) const {
+  if (samples_.empty()) return 0;
+  std::vector<double> sorted = samples_;
+  std::ranges::sort(sorted);
+  const auto index = static_cast<std::size_t>(static_cast<double>(sorted.size()) * fraction);
+  return sorted[std::min(index, sorted.size() - 1)];
+}
+
+}  // namespace tessary

@@ -1,0 +1,107 @@
+#include "sender/Pairing.h"
+
+#include "base/log/Log.h"
+#include "base/text/Encoding.h"
+#include "base/wire/Json.h"
+#include "platform/Host.h"
+#include "sender/ControlMessages.h"
+
+namespace tessary {
+
+namespace {
+constexpr std::size_t kKeyBytes = 32;
+constexpr std::size_t kNonceDigits = 64;
+constexpr std::size_t kMaxNameCharacters = 80;
+}  // namespace
+
+Pairing::Pairing(const Route& route, std::optional<Bytes> androidTLSPin, Keychain& keychain,
+                 const Host& host, Link& link, std::function<void(std::string)> onStatus)
+    : route_(route),
+      androidTLSPin_(std::move(androidTLSPin)),
+      keys_(keychain),
+      pins_(keychain),
+      host_(host),
+      link_(link),
+      onStatus_(std::move(onStatus)) {}
+
+std::optional<Pairing::Security> Pairing::beginDial() {
+  androidPairingNonce_.reset();
+  if (!androidTLSPin_) return preSharedKeySecurity();
+
+  const auto stored =
+      route_.wirelessPairingID ? pins_.read(*route_.wirelessPairingID) : std::nullopt;
+  const Bytes pin = stored.value_or(*androidTLSPin_);
+  // One for each dial, so that the late handshake of an abandoned dial cannot get itself pinned.
+  androidObservation_ = std::make_shared<AndroidPinnedTLS::Observation>();
+  return Security{AndroidPinnedTLS::parameters(pin, androidObservation_),
+                  pin.empty() ? Link::Peer::unverified : Link::Peer::verified};
+}
+
+std::optional<Pairing::Security> Pairing::preSharedKeySecurity() const {
+  if (!route_.wirelessPairingID) return std::nullopt;
+  try {
+    const auto key = keys_.read(*route_.wirelessPairingID);
+    if (!key) return std::nullopt;
+    return Security{PairingTransport::parameters(*key, *route_.wirelessPairingID),
+                    Link::Peer::verified};
+  } catch (const PairingTransport::Failure&) {
+    return std::nullopt;
+  }
+}
+
+bool Pairing::isAuthenticated(const Connection& connection) const {
+  return androidTLSPin_ || PairingTransport::authenticated(connection);
+}
+
+void Pairing::handlePairing(const Json& message) {
+  // Only the cable proves that the key comes from the device in the user's hand.
+  if (!route_.is<UsbTransport>()) return;
+  const auto id = jsonString(message, "id");
+  const auto key = decodeBase64(jsonString(message, "key").value_or(""));
+  if (!id || !key || key->size() != kKeyBytes) return;
+  try {
+    if (keys_.read(*id) != key) keys_.store(*key, *id);
+  } catch (const PairingTransport::Failure&) {
+    Log::info("Wi-Fi pairing could not be saved; USB remains available");
+  }
+}
+
+void Pairing::handlePairingChallenge(const Json& message) {
+  const auto peerID =
+      route_.wirelessPairingID ? route_.wirelessPairingID : jsonString(message, "id");
+  const std::string nonce = jsonString(message, "nonce").value_or("");
+  if (!peerID || nonce.size() != kNonceDigits || !decodeHex(nonce)) return link_.close();
+  try {
+    const Bytes credential = pins_.credential(*peerID, !androidTLSPin_);
+    const auto name = firstCharacters(host_.computerName().value_or("Mac"), kMaxNameCharacters);
+    androidPairingNonce_ = nonce;
+    link_.sendJSONFrame(ControlMessages::pairRequest(nonce, credential, name));
+  } catch (const PairingTransport::Failure&) {
+    link_.close();
+    onStatus_("Could not access saved pairing. Unlock Keychain and retry.");
+  }
+}
+
+bool Pairing::admitsHello(const Json& hello) {
+  if (!androidTLSPin_ || passesPinCheck(hello)) return true;
+  link_.close();
+  return false;
+}
+
+bool Pairing::passesPinCheck(const Json& hello) {
+  if (!androidPairingNonce_) return !androidTLSPin_->empty();
+  const auto& id = route_.wirelessPairingID;
+  const auto digest = androidObservation_ ? androidObservation_->read() : std::nullopt;
+  if (jsonString(hello, "pairingNonce") != androidPairingNonce_ || !id ||
+      jsonString(hello, "id") != id || !digest) {
+    return false;
+  }
+  try {
+    pins_.store(*digest, *id);
+    return true;
+  } catch (const PairingTransport::Failure&) {
+    return false;
+  }
+}
+
+}  // namespace tessary

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "base/wire/JsonFwd.h"
+#include "links/pairing/AndroidPinnedTLS.h"
+#include "links/pairing/PairingTransport.h"
+#include "sender/Link.h"
+#include "sender/SenderTransport.h"
+
+namespace tessary {
+
+class Host;
+
+/// Who a session may talk to: the TLS of its network dials, and its side of both pairing
+/// exchanges. A peer that gets one wrong loses the link. Belongs to the session queue.
+class Pairing {
+ public:
+  struct Security {
+    NetworkParameters parameters;
+    Link::Peer peer;
+  };
+
+  Pairing(const Route& route, std::optional<Bytes> androidTLSPin, Keychain& keychain,
+          const Host& host, Link& link, std::function<void(std::string)> onStatus);
+
+  /// For one new network connection. None when the receiver has to be paired over USB first.
+  std::optional<Security> beginDial();
+  /// Whether a connection that has come up is as secure as beginDial() meant it to be.
+  bool isAuthenticated(const Connection& connection) const;
+
+  /// An Apple receiver hands over its key for Wi-Fi.
+  void handlePairing(const Json& message);
+  /// An Android receiver asks which computer this is.
+  void handlePairingChallenge(const Json& message);
+  /// Whether the hello may be acted on. One that confirms a challenge pins the certificate.
+  bool admitsHello(const Json& hello);
+
+ private:
+  std::optional<Security> preSharedKeySecurity() const;
+  bool passesPinCheck(const Json& hello);
+
+  const Route& route_;
+  const std::optional<Bytes> androidTLSPin_;
+  PairingTransport keys_;
+  AndroidPinnedTLS pins_;
+  const Host& host_;
+  Link& link_;
+  std::function<void(std::string)> onStatus_;
+
+  std::shared_ptr<AndroidPinnedTLS::Observation> androidObservation_;
+  std::optional<std::string> androidPairingNonce_;
+};
+
+}  // namespace tessary
