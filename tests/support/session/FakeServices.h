@@ -1,0 +1,125 @@
+#pragma once
+
+#include "platform/Console.h"
+#include "platform/InputEvents.h"
+#include "platform/PatternWindows.h"
+#include "platform/Permissions.h"
+#include "platform/Pointer.h"
+#include "platform/VideoEncoder.h"
+#include "sender/CableDialer.h"
+#include "support/FakeNetwork.h"
+
+// The small stand-ins that a session needs. All are for a ManualScheduler's single thread.
+
+namespace tessary {
+
+/// Each picture is one NAL unit: "key" or "delta".
+class FakeEncoders final : public VideoEncoders {
+ public:
+  /// Which encoders can be made.
+  std::function<bool(const EncoderSettings&)> offers = [](const EncoderSettings& settings) {
+    return settings.codec == VideoCodec::h264;
+  };
+  std::int32_t prepareStatus = 0;
+  /// While set, it is every frame's result.
+  std::optional<EncodeResult> failure;
+  int framesSubmitted = 0;
+
+  EncoderCreation create(const EncoderSettings& settings) override {
+    if (!offers(settings)) return {.status = -12908};
+    return {.encoder = std::make_unique<Encoder>(*this)};
+  }
+
+ private:
+  struct Encoder final : VideoEncoder {
+    explicit Encoder(FakeEncoders& factory) : owner(factory) {}
+    std::int32_t prepare() override { return owner.prepareStatus; }
+    EncodeResult encode(const PixelBufferPtr&, Instant, bool forceKeyframe) override {
+      ++owner.framesSubmitted;
+      using namespace std::string_view_literals;
+      return owner.failure.value_or(EncodeResult{
+          .picture = EncodedPicture{
+              forceKeyframe, {}, toBytes(forceKeyframe ? "\0\0\0\3key"sv : "\0\0\0\5delta"sv)}});
+    }
+    FakeEncoders& owner;
+  };
+};
+
+class FakeInputEvents final : public InputEvents {
+ public:
+  std::vector<MouseEvent> mouse;
+  std::vector<ScrollEvent> scrolls;
+  std::vector<ProximityEvent> proximity;
+
+  void post(const MouseEvent& event) override { mouse.push_back(event); }
+  void post(const ScrollEvent& event) override { scrolls.push_back(event); }
+  void post(const ProximityEvent& event) override { proximity.push_back(event); }
+  Duration doubleClickInterval() override { return 500ms; }
+  std::optional<double> doubleClickDistance() override { return std::nullopt; }
+};
+
+struct FakePointer final : Pointer {
+  std::optional<Point> at;
+  std::shared_ptr<const PointerImage> picture;
+
+  std::optional<Point> location() override { return at; }
+  std::shared_ptr<const PointerImage> image() override { return picture; }
+};
+
+struct FakePermissions final : Permissions {
+  bool screen = true;
+  bool input = true;
+
+  bool canCaptureScreen() override { return screen; }
+  bool canPostInput() override { return input; }
+  void requestScreenCapture() override {}
+  void requestInput() override {}
+};
+
+struct FakeConsole final : Console {
+  bool locked = false;
+
+  bool isOnConsole() override { return true; }
+  bool isScreenLocked() override { return locked; }
+  bool isMainDisplayAsleep() override { return false; }
+};
+
+struct FakePatternWindows final : PatternWindows {
+  bool listsScreens = true;
+  int openWindows = 0;
+
+  struct Window final : Activity {
+    explicit Window(int& open) : count(++open) {}
+    ~Window() override { --count; }
+    int& count;
+  };
+  std::unique_ptr<Activity> open(DisplayId /*display*/) override {
+    return listsScreens ? std::make_unique<Window>(openWindows) : nullptr;
+  }
+};
+
+/// Every dial gives a ready connection, listed in the network's, unless it is told to fail.
+class FakeCables final : public CableDialer {
+ public:
+  explicit FakeCables(FakeNetwork& network) : network_(network) {}
+
+  std::vector<SenderTransport> dials;
+  std::exception_ptr failure;
+  Duration delay{};
+  std::optional<Bytes> firstMessage;
+
+  Task<CableLink> dial(SenderTransport transport, QueuePtr queue) override {
+    dials.push_back(transport);
+    co_await sleepFor(delay);
+    if (failure) std::rethrow_exception(failure);
+    const auto connection = network_.connections.emplace_back(std::make_shared<FakeConnection>());
+    connection->accepted = true;
+    connection->start(queue);
+    co_return {connection, firstMessage};
+  }
+
+ private:
+  FakeNetwork& network_;
+};
+
+}  // namespace tessary
