@@ -1,11 +1,16 @@
 #include <gmock/gmock.h>
 #include <libyuv/convert_from_argb.h>
 
+extern "C" {
+#include <libavutil/opt.h>
+}
+
 #include <cmath>
 #include <random>
 
 #include "linux/encode/AccessUnit.h"
 #include "linux/encode/LibavEncoders.h"
+#include "linux/libav/Libav.h"
 #include "support/x11/Ffmpeg.h"
 
 namespace tessary {
@@ -194,6 +199,17 @@ TEST(Encoder, PassesOverCandidatesThatCannotDeliver) {
   EXPECT_NE(none.status, 0);
   EXPECT_EQ(std::ranges::count(EncoderCandidate::all(false), "libx265", &EncoderCandidate::name),
             0);
+}
+
+// Without the hardware, a mistyped option would look like a missing graphics card.
+TEST(Encoder, EveryCandidatesOptionsAreKnownToIt) {
+  for (const EncoderCandidate& candidate : EncoderCandidate::all(true)) {
+    const AVCodec* codec = avcodec_find_encoder_by_name(candidate.name.c_str());
+    ASSERT_NE(codec, nullptr) << candidate.name;
+    const Libav::Context context = Libav::makeContext(*codec);
+    EXPECT_GT(av_set_options_string(context->priv_data, candidate.options.c_str(), "=", " "), 0)
+        << candidate.name;
+  }
 }
 
 TEST(Encoder, RefusesWhatItCannotEncodeAndCarriesOn) {

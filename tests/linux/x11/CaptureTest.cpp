@@ -168,6 +168,31 @@ TEST_F(CaptureTest, FollowsItsDisplayAndStopsWithIt) {
   EXPECT_TRUE(waitUntil([&] { return recording.stops == 1; }));
 }
 
+TEST_F(CaptureTest, SessionsOnSeveralThreadsDoNotStopEachOther) {
+  const std::string before = server.configuration();
+  const auto session = [&](Point origin) {
+    for (int round = 0; round < 5; ++round) {
+      const auto own = create(320, 240);
+      const Recording recording(capture, own->id(), {320, 240});
+      EXPECT_EQ(displays.move(own->id(), origin), 0);
+      EXPECT_TRUE(own->apply({240, 320}));
+      EXPECT_TRUE(waitUntil([&] {
+        const auto frames = recording.frames();
+        return !frames.empty() && frames.back().screenRect->size == Size{240, 320};
+      }));
+      desktop.inputEvents().post(MouseEvent{.location = origin});
+      EXPECT_NE(desktop.pointer().location(), std::nullopt);
+      EXPECT_EQ(recording.stops, 0);
+    }
+  };
+  {
+    const std::jthread left(session, Point{-320, 0});
+    const std::jthread alsoLeft(session, Point{-320, 0});
+    const std::jthread above(session, Point{0, -240});
+  }
+  EXPECT_EQ(server.configuration(), before);
+}
+
 TEST_F(CaptureTest, AHandlerMayDestroyItsStream) {
   std::mutex mutex;
   std::unique_ptr<Activity> stream;
