@@ -13,14 +13,17 @@ namespace {
 constexpr int kSliceThreads = 4;
 constexpr std::int64_t kHighestBitrate = 1'000'000'000;
 
+bool isSound(const EncoderSettings& settings) {
+  const auto isEven = [](int side) { return side > 0 && side % 2 == 0; };
+  return isEven(settings.width) && isEven(settings.height) && settings.framesPerSecond > 0 &&
+         settings.bitrate > 0 && settings.bitrate <= kHighestBitrate;
+}
+
 }  // namespace
 
 EncoderCreation LibavEncoder::open(const EncoderCandidate& candidate,
                                    const EncoderSettings& settings) {
-  if (settings.framesPerSecond <= 0 || settings.bitrate <= 0 ||
-      settings.bitrate > kHighestBitrate) {
-    return {.status = AVERROR(EINVAL)};
-  }
+  if (!isSound(settings)) return {.status = AVERROR(EINVAL)};
   const AVCodec* codec = avcodec_find_encoder_by_name(candidate.name.c_str());
   if (!codec) return {.status = AVERROR_ENCODER_NOT_FOUND};
   auto encoder = std::make_unique<LibavEncoder>(*codec, candidate, settings);

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <csignal>
+#include <mutex>
 #include <stdexcept>
 
 namespace tessary {
@@ -20,6 +21,13 @@ std::string orDefault(std::string displayName) {
   return name;
 }
 
+xcb_connection_t* connectTo(const std::string& displayName, int& screenNumber) {
+  // The library that finds the authority file builds its name in a static buffer.
+  static std::mutex mutex;
+  const std::scoped_lock lock(mutex);
+  return xcb_connect(displayName.c_str(), &screenNumber);
+}
+
 }  // namespace
 
 XConnection::XConnection(std::string displayName)
@@ -28,7 +36,7 @@ XConnection::XConnection(std::string displayName)
   std::signal(SIGPIPE, SIG_IGN);
 
   int screenNumber = 0;
-  connection_.reset(xcb_connect(displayName_.c_str(), &screenNumber));
+  connection_.reset(connectTo(displayName_, screenNumber));
   if (isLost()) {
     throw std::runtime_error(fmt::format("cannot connect to the X display {}", displayName_));
   }
