@@ -1,0 +1,264 @@
+#include "sender/SessionTest.h"
+
+namespace tessary {
+namespace {
+
+using Monitor = FakeDisplays::Monitor;
+
+class Extend : public SessionTest {
+ protected:
+  Extend() { options.mode = CaptureMode::extend; }
+
+  bool isVirtual(const Monitor& monitor) const { return monitor.descriptor.vendorID != 0; }
+  Size desktop() { return displays.newest().bounds.size; }
+  int reconfigurations() const { return log.count("reconfiguring stream for a "); }
+
+  const PhoneInfo pad{.pixelsWide = 2048, .pixelsHigh = 1536};
+  const std::string rotated = helloText(1536, 2048);
+};
+
+TEST_F(Extend, TheDisplayCarriesTheSessionsIdentity) {
+  options.name = "iPhone / iPad";
+  options.displaySerial = 0xFFFFFFFF;
+  options.identityOffset = 1;
+  connect(rotated);
+  const SoftwareDisplayDescriptor& descriptor = displays.requests.at(0);
+  EXPECT_EQ(descriptor.name, "Brightweave — iPad");
+  EXPECT_EQ(descriptor.serialNumber, 0);
+  EXPECT_EQ(descriptor.productID, 19026);
+  EXPECT_EQ(descriptor.sizeInMillimeters, (Size{68, 147}));
+  EXPECT_TRUE(defaults.contains("displayOrigin.serial-ffffffff"));
+  EXPECT_THAT(session->statuses,
+              ElementsAre("Waiting for the device to connect…", "Connected to iPhone / iPad",
+                          "Extending to iPad (1536×2048)"));
+}
+
+TEST_F(Extend, RefusedCreationsWalkThroughThreeIdentities) {
+  displays.accepts = [](auto&) { return false; };
+  connect();
+  advanceAlive(14s);
+  EXPECT_EQ(displays.requests.size(), 9);
+  EXPECT_EQ(displays.requests.back().serialNumber, 256);
+  advanceAlive(8s);
+  EXPECT_EQ(displays.requests.size(), 14);
+  EXPECT_EQ(session->failure(), "CGVirtualDisplay creation failed");
+}
+
+TEST_F(Extend, AnIdentityThatNeverComesOnlineIsLeftBehindForGood) {
+  displays.lists = [](const Monitor& monitor) { return monitor.descriptor.serialNumber != 255; };
+  connect();
+  advanceAlive(5s);
+  EXPECT_THAT(session->events, ElementsAre("identity 1"));
+  EXPECT_EQ(displays.monitors.size(), 2);
+  EXPECT_THAT(pictures(), ElementsAre("key"));
+
+  displays.lists = [this](const Monitor& monitor) { return !isVirtual(monitor); };
+  connect();
+  advanceAlive(15s);
+  EXPECT_THAT(session->failure(), HasSubstr("saved display state in macOS is blocking"));
+
+  displays.lists = [](auto&) { return false; };
+  connect();
+  advanceAlive(5s);
+  EXPECT_THAT(session->failure(), HasSubstr("no capturable displays"));
+  EXPECT_EQ(displays.monitors.size(), 1);
+}
+
+TEST_F(Extend, ALargeDesktopStartsSmallAndStaysSoWhenItMust) {
+  const std::string large = helloText(3840, 2160);
+  connect(large);
+  EXPECT_THAT(streams(), ElementsAre("h264 3840x2160"));
+  EXPECT_TRUE(log.contains("promoted from 3200x1800 to 3840x2160"));
+
+  displays.lists = [](const Monitor& monitor) { return monitor.mode.pixelsWide <= 3200; };
+  connect(large);
+  advanceAlive(5s);
+  EXPECT_THAT(streams(), ElementsAre("h264 3200x1800"));
+
+  displays.accepts = [](auto& settings) { return settings.pointsWide <= 1600; };
+  connect(large);
+  EXPECT_THAT(streams(), ElementsAre("h264 3200x1800"));
+}
+
+TEST_F(Extend, ABurstOfHellosCostsOneResize) {
+  connect();
+  say(helloText(2048, 1536, R"(,"addrs":["10.0.0.1"])"));
+  scheduler.advance(1s);
+  EXPECT_EQ(reconfigurations(), 0);
+  for (const int width : {1200, 1400, 1536}) {
+    say(helloText(width, 2048));
+    scheduler.advance(8ms);
+  }
+  scheduler.advance(1s);
+  EXPECT_EQ(reconfigurations(), 1);
+  EXPECT_EQ(streams().back(), "h264 1536x2048");
+  EXPECT_EQ(pictures().back(), "key");
+  EXPECT_EQ(displays.requests.size(), 1);
+}
+
+TEST_F(Extend, AHelloDuringSetUpOrDuringAResizeIsAppliedAfterIt) {
+  const auto delayListing = [this](const std::string& meanwhile) {
+    displays.lists = [this](const Monitor& monitor) { return !isVirtual(monitor); };
+    meanwhile.empty() ? connect() : say(meanwhile);
+    scheduler.advance(100ms);
+  };
+  const auto list = [this] {
+    displays.lists = [](auto&) { return true; };
+    scheduler.advance(1s);
+  };
+  delayListing("");
+  say(rotated);
+  list();
+  EXPECT_EQ(desktop(), (Size{768, 1024}));
+
+  delayListing(helloText());
+  say(helloText(2400, 1600));
+  list();
+  EXPECT_EQ(desktop(), (Size{1200, 800}));
+}
+
+TEST_F(Extend, ASizeChoiceIsStoredAndApplied) {
+  connect();
+  const auto outcomes = session->sender.displaySizeOutcomes(pad);
+  ASSERT_EQ(outcomes.size(), 4);
+  EXPECT_EQ(outcomes[2].caption(), "Looks like 1280 × 960");
+
+  session->sender.setDisplaySize(DisplaySize::default_, pad);
+  session->sender.setDisplaySize(DisplaySize::largerText, pad);
+  session->sender.setDisplaySize(DisplaySize::moreSpace, pad);
+  scheduler.advance(1s);
+  EXPECT_EQ(defaults.text("displaySize.serial-000000ff"), "moreSpace");
+  EXPECT_EQ(log.count("display size set to "), 2);
+  EXPECT_EQ(reconfigurations(), 1);
+  EXPECT_EQ(desktop(), (Size{1280, 960}));
+}
+
+TEST_F(Extend, ARefusedHiDpiModeFallsBackToOneX) {
+  displays.refusesHiDPI = true;
+  connect();
+  scheduler.advance(2s);
+  EXPECT_TRUE(log.contains("macOS refused 1024x768 @2x, running 2048x1536 @1x"));
+  EXPECT_EQ(desktop(), (Size{2048, 1536}));
+}
+
+TEST_F(Extend, AResizeThatFailsKeepsTheOldDesktopOrBuildsANewOne) {
+  connect();
+  displays.accepts = [](auto& settings) { return settings.pointsWide == 1024; };
+  say(rotated);
+  advanceAlive(1s);
+  EXPECT_TRUE(log.contains("1536x2048 was rejected — resuming the existing 2048x1536"));
+  EXPECT_EQ(displays.captures.size(), 1);
+
+  displays.accepts = [](auto&) { return true; };
+  displays.lists = [](const Monitor& monitor) { return monitor.mode.pointsWide >= 1024; };
+  say(helloText(1400, 2048));
+  advanceAlive(6s);
+  EXPECT_TRUE(log.contains("rolling back to 2048x1536"));
+  EXPECT_EQ(desktop(), (Size{1024, 768}));
+  EXPECT_EQ(displays.requests.size(), 1);
+
+  displays.accepts = [this](auto&) { return displays.requests.size() > 1; };
+  displays.lists = [this](auto& monitor) {
+    return !isVirtual(monitor) || displays.requests.size() > 1;
+  };
+  say(rotated);
+  advanceAlive(6s);
+  EXPECT_EQ(desktop(), (Size{768, 1024}));
+  EXPECT_EQ(displays.monitors.size(), 2);
+  EXPECT_EQ(displays.captures.size(), 1);
+}
+
+TEST_F(Extend, AfterAFailedReconfigurationTheNextHelloStartsAnother) {
+  connect();
+  say(helloText(2048, 1536, R"(,"videoCaps":[])"));
+  scheduler.advance(1s);
+  EXPECT_THAT(session->status(), HasSubstr("Stream reconfiguration failed: The receiver does not"));
+  say(rotated);
+  scheduler.advance(1s);
+  EXPECT_EQ(session->status(), "Extending to iPad (1536×2048)");
+}
+
+TEST_F(Extend, AClashOfUnitNumbersRenumbersTheOtherSessionsInOrder) {
+  std::deque<WatchedSender> sessions;
+  for (const char* name : {"A", "B", "C"}) {
+    options.name = name;
+    if (sessions.size() == 2) displays.nextUnit = 1;
+    sessions.emplace_back(scheduler, services(), options);
+    scheduler.runUntilIdle();
+    say(helloText());
+  }
+  advanceAlive(1s);
+  std::string order;
+  for (const auto& [id, monitor] : displays.monitors) {
+    if (isVirtual(monitor))
+      order += fmt::format("{}{} ", monitor.descriptor.name.back(), monitor.unit);
+  }
+  EXPECT_EQ(order, "C1 A2 B3 ");
+  EXPECT_EQ(displays.captures.size(), 3);
+  EXPECT_TRUE(log.contains("renumbering 3 display(s) in creation order"));
+
+  displays.nextUnit = 0;
+  connect();
+  EXPECT_TRUE(log.contains("already held by display 1, which no live session owns — leaving it"));
+}
+
+using Recovery = Extend;
+
+TEST_F(Recovery, WaitsForTheConsoleAndThenReattaches) {
+  connect();
+  console.locked = true;
+  displays.stopCaptures({"locked", true});
+  advanceAlive(1min);
+  EXPECT_EQ(session->status(), "Capture stopped: locked");
+  EXPECT_EQ(log.count("waiting for the user before retrying"), 1);
+  console.locked = false;
+  advanceAlive(3s);
+  EXPECT_THAT(pictures(), ElementsAre("key", "key"));
+  EXPECT_EQ(reconfigurations(), 0);
+
+  displays.stopCaptures({"by the user", true});
+  scheduler.runUntilIdle();
+  EXPECT_THAT(session->events, ElementsAre("stoppedByUser"));
+}
+
+TEST_F(Recovery, TheFifthFailedRoundEndsTheSession) {
+  connect();
+  displays.refusesCapture = true;
+  displays.stopCaptures({"broken"});
+  advanceAlive(14s);
+  EXPECT_EQ(log.count("re-attach failed (capture refused) — falling back to full rebuild"), 4);
+  EXPECT_THAT(session->events, IsEmpty());
+  advanceAlive(1min);
+  EXPECT_EQ(session->status(), "Capture could not be restarted");
+  EXPECT_THAT(session->events, ElementsAre("disconnected"));
+}
+
+TEST_F(Recovery, MirroringOnlyReportsAStop) {
+  options.mode = CaptureMode::mirror;
+  connect();
+  displays.stopCaptures({"gone"});
+  advanceAlive(10s);
+  EXPECT_EQ(session->status(), "Capture stopped: gone");
+}
+
+TEST_F(Recovery, ALastingCaptureOfAnotherDisplayIsReattachedThreeTimes) {
+  connect();
+  const auto deliverFor = [&](Duration duration, double offset) {
+    for (; duration >= 0s; duration -= 500ms) {
+      displays.repaint(Rect{{1920 + offset, 0}, desktop()});
+      advanceAlive(500ms);
+    }
+  };
+  deliverFor(5s, 0.4);
+  deliverFor(1s, 0.5);
+  deliverFor(0s, 0);
+  deliverFor(1s, 0.5);
+  EXPECT_FALSE(log.contains("re-attaching capture"));
+  deliverFor(1min, 0.5);
+  EXPECT_EQ(log.count("— re-attaching capture ("), 3);
+  EXPECT_EQ(log.count("no further checks this session"), 1);
+  EXPECT_EQ(displays.captures.size(), 1);
+}
+
+}  // namespace
+}  // namespace tessary

@@ -1,0 +1,172 @@
+#include "base/text/Encoding.h"
+#include "links/pairing/AndroidPinnedTLS.h"
+#include "sender/SessionTest.h"
+
+namespace tessary {
+namespace {
+
+const std::string kNonce(64, 'A');
+
+std::string challenge(const std::string& nonce = kNonce) {
+  return fmt::format(R"({{"type":"pairingChallenge","nonce":"{}"}})", nonce);
+}
+
+std::string confirmation(const std::string& nonce = kNonce, const std::string& id = kReceiverID) {
+  return helloText(2048, 1536, fmt::format(R"(,"pairingNonce":"{}","id":"{}")", nonce, id));
+}
+
+std::string keyOffer(const Bytes& key, const std::string& id = kReceiverID) {
+  return fmt::format(R"({{"type":"pairing","id":"{}","key":"{}"}})", id, encodeBase64(key));
+}
+
+class Pairing : public SessionTest {
+ protected:
+  void meetAndroid() {
+    options.transport = TcpTransport{kReceiverAddress};
+    options.wirelessPairingID = kReceiverID;
+    options.androidTLSPin = pins.read(kReceiverID).value_or(Bytes());
+    start();
+  }
+  /// The receiver shows this certificate. Whether the handshake passed.
+  bool shakeHands(std::string_view certificate) {
+    const bool passed =
+        std::get<CertificateTls>(peer().parameters.tls).verifyPeer(asBytes(certificate));
+    passed ? answer() : breakLink(std::errc::protocol_error);
+    return passed;
+  }
+  void pairAndroid() {
+    meetAndroid();
+    shakeHands("genuine");
+    say(challenge());
+    say(confirmation());
+  }
+
+  AndroidPinnedTLS pins{keychain};
+  PairingTransport keys{keychain};
+};
+
+TEST_F(Pairing, FirstContactPinsTheCertificateOnceTheHelloConfirmsTheChallenge) {
+  host.name = std::string(200, 'n');
+  pairAndroid();
+  EXPECT_THAT(sent("pairRequest"),
+              ElementsAre(fmt::format(
+                  R"({{"credential":"{}","name":"{}","nonce":"{}","type":"pairRequest"}})",
+                  encodeHex(pins.credential(kReceiverID)), std::string(80, 'n'), kNonce)));
+  EXPECT_THAT(pictures(), ElementsAre("key"));
+
+  meetAndroid();
+  EXPECT_TRUE(shakeHands("genuine"));
+  say(helloText());
+  EXPECT_THAT(pictures(), ElementsAre("key"));
+}
+
+TEST_F(Pairing, DoneWronglyItStoresNothingAndShowsNothing) {
+  const std::string otherNonce(64, 'b');
+  const auto redial = [&] {
+    breakLink();
+    scheduler.advance(1s);
+  };
+  const auto firstContact = [&](std::vector<std::string> messages) {
+    return [=, this] {
+      meetAndroid();
+      shakeHands("stranger");
+      for (const std::string& message : messages) say(message);
+    };
+  };
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"out of order", firstContact({confirmation(), challenge(), confirmation()})},
+      {"wrong nonce", firstContact({challenge(), confirmation(otherNonce)})},
+      {"superseded nonce", firstContact({challenge(), challenge(otherNonce), confirmation()})},
+      {"wrong id", firstContact({challenge(), confirmation(kNonce, "someone else")})},
+      {"short nonce", firstContact({challenge(kNonce.substr(1))})},
+      {"nonce that is no number", firstContact({challenge(std::string(64, 'g'))})},
+      {"nonce of an earlier connection",
+       [&] {
+         firstContact({challenge()})();
+         redial();
+         shakeHands("stranger");
+         say(confirmation());
+       }},
+      {"changed certificate",
+       [&] {
+         pairAndroid();
+         redial();
+         EXPECT_FALSE(shakeHands("stranger"));
+         pins.clearSavedPins();
+       }},
+      {"forgotten pin",
+       [&] {
+         options.mode = CaptureMode::extend;
+         pointer.at = Point{2000, 100};
+         pairAndroid();
+         pins.clearSavedPins();
+         redial();
+         EXPECT_TRUE(shakeHands("stranger"));
+         say(R"({"type":"touch","phase":"began","x":0.5,"y":0.5})");
+         pointer.at = Point{2100, 100};
+         repaint();
+         scheduler.advance(4s);
+         say(helloText());
+       }},
+      {"key offered over Wi-Fi", firstContact({keyOffer(Bytes(32, 1)), helloText()})},
+  };
+  for (const auto& [name, play] : cases) {
+    SCOPED_TRACE(name);
+    play();
+    EXPECT_EQ(peer().state(), State::cancelled);
+    EXPECT_EQ(peer().sent.size(), sent("pairRequest").size() + sent("ping").size());
+    EXPECT_THAT(input.mouse, IsEmpty());
+    EXPECT_EQ(pins.read(kReceiverID), std::nullopt);
+    EXPECT_EQ(keys.read(kReceiverID), std::nullopt);
+  }
+}
+
+TEST_F(Pairing, ALockedKeychainOrADecliningUserIsADeadEndThatTheStatusExplains) {
+  meetAndroid();
+  shakeHands("genuine");
+  keychain.locked = true;
+  say(challenge());
+  scheduler.advance(1min);
+  EXPECT_EQ(session->status(), "Could not access saved pairing. Unlock Keychain and retry.");
+
+  meetAndroid();
+  shakeHands("genuine");
+  say(R"({"type":"pairingDeclined"})");
+  scheduler.advance(1min);
+  EXPECT_EQ(session->status(), "Connection declined on the receiving device.");
+  EXPECT_THROW(session->start->get(), CancellationError);
+  EXPECT_EQ(network.connections.size(), 2);
+}
+
+TEST_F(Pairing, AWellFormedKeyIsTakenOverTheCable) {
+  connect();
+  say(keyOffer(Bytes(31, 1)));
+  say(keyOffer(Bytes(33, 1)));
+  EXPECT_EQ(keys.read(kReceiverID), std::nullopt);
+  say(keyOffer(Bytes(32, 1)));
+  say(keyOffer(Bytes(32, 2)));
+  EXPECT_EQ(keys.read(kReceiverID), Bytes(32, 2));
+  say(keyOffer(Bytes(32, 3), "no uuid"));
+  EXPECT_EQ(log.count("Wi-Fi pairing could not be saved; USB remains available"), 1);
+  EXPECT_FALSE(log.contains(encodeBase64(Bytes(32, 2))));
+}
+
+TEST_F(Pairing, AnAppleReceiverOnTheNetworkNeedsItsKeyAndItsCipherSuite) {
+  options.transport = TcpTransport{kReceiverAddress};
+  options.wirelessPairingID = kReceiverID;
+  options.mode = CaptureMode::extend;
+  start();
+  EXPECT_EQ(session->status(), "Connect with USB first to pair this device for Wi-Fi.");
+  EXPECT_THAT(network.connections, IsEmpty());
+
+  pairOverWiFi();
+  start();
+  peer().setState(State::ready);
+  scheduler.advance(1min);
+  EXPECT_THAT(session->status(), HasSubstr("Secure connection verification failed."));
+  EXPECT_EQ(network.connections.size(), 1);
+  EXPECT_THAT(peer().sent, IsEmpty());
+}
+
+}  // namespace
+}  // namespace tessary
