@@ -1,5 +1,5 @@
 # Fails the build when a file includes a folder above its own, or when portable code includes a
-# library that belongs behind the platform layer.
+# library that belongs behind the platform layer, or when two folders define the same type.
 cmake_minimum_required(VERSION 3.25)
 
 set(layers platform base links media display receiver sender app ui linux shell)
@@ -25,5 +25,19 @@ foreach(layer IN LISTS layers)
         message(SEND_ERROR "${file}: `${include}` belongs behind the platform layer")
       endif()
     endforeach()
+  endforeach()
+endforeach()
+
+# All folders share one namespace, and the linker would silently merge two types of one name.
+file(GLOB_RECURSE headers ${SOURCES}/*.h ${SOURCES}/../tools/*.h ${SOURCES}/../tests/support/*.h)
+foreach(header IN LISTS headers)
+  file(STRINGS ${header} definitions REGEX "^(class|struct|enum class) [A-Za-z0-9]+( final)?( : .*)? {")
+  list(TRANSFORM definitions REPLACE "^(class|struct|enum class) ([A-Za-z0-9]+).*" "\\2")
+  list(FILTER definitions INCLUDE REGEX "^[A-Za-z0-9]+$")
+  foreach(type IN LISTS definitions)
+    if(DEFINED home_of_${type} AND NOT home_of_${type} STREQUAL header)
+      message(SEND_ERROR "${header}: ${type} is also defined in ${home_of_${type}}")
+    endif()
+    set(home_of_${type} ${header})
   endforeach()
 endforeach()

@@ -24,8 +24,8 @@ ControllerSettings::ControllerSettings(UserDefaults& defaults)
     : defaults_(defaults),
       host_(defaults.text("host").value_or("127.0.0.1")),
       port_(defaults.text("port").value_or("9012")),
-      defaultOptions_{caseOr(defaults.text("mode"), DeviceOptions().mode),
-                      caseOr(defaults.text("quality"), DeviceOptions().quality)},
+      defaultOptions_{caseOr(defaults.text("mode"), StreamOptions().mode),
+                      caseOr(defaults.text("quality"), StreamOptions().quality)},
       installIDByUDID_(defaults.get<Dictionary>(kInstallIDsKey).value_or(Dictionary())) {}
 
 AppPresentation ControllerSettings::presentation() const {
@@ -56,13 +56,13 @@ std::string ControllerSettings::optionsKey(const ConnectionTarget& target) const
   return "Tessary.deviceOptions." + device.value_or(target.sessionID());
 }
 
-DeviceOptions ControllerSettings::options(const ConnectionTarget& target) const {
+StreamOptions ControllerSettings::options(const ConnectionTarget& target) const {
   auto stored = defaults_.get<Dictionary>(optionsKey(target)).value_or(Dictionary());
   return {caseOr(stored["mode"], defaultOptions_.mode),
           caseOr(stored["quality"], defaultOptions_.quality)};
 }
 
-void ControllerSettings::setOptions(const ConnectionTarget& target, DeviceOptions options) {
+void ControllerSettings::setOptions(const ConnectionTarget& target, StreamOptions options) {
   defaults_.set(optionsKey(target),
                 Dictionary{{"mode", std::string(rawValue(options.mode))},
                            {"quality", std::string(rawValue(options.quality))}});

@@ -8,11 +8,11 @@
 
 namespace tessary {
 
-struct DeviceOptions {
+struct StreamOptions {
   CaptureMode mode = CaptureMode::extend;
   StreamQuality quality = StreamQuality::balanced;
 
-  bool operator==(const DeviceOptions&) const = default;
+  bool operator==(const StreamOptions&) const = default;
 };
 
 /// Everything that the session controller keeps in the user defaults. Main thread.
@@ -32,11 +32,11 @@ class ControllerSettings {
   void setInstallID(const std::string& udid, const std::string& id);
 
   /// For a device that has none of its own.
-  const DeviceOptions& defaultOptions() const { return defaultOptions_; }
+  const StreamOptions& defaultOptions() const { return defaultOptions_; }
   /// The same for both paths of a device that has once been seen over USB.
   std::string optionsKey(const ConnectionTarget& target) const;
-  DeviceOptions options(const ConnectionTarget& target) const;
-  void setOptions(const ConnectionTarget& target, DeviceOptions options);
+  StreamOptions options(const ConnectionTarget& target) const;
+  void setOptions(const ConnectionTarget& target, StreamOptions options);
 
   std::uint32_t identityOffset(const std::string& sessionID) const;
   void setIdentityOffset(const std::string& sessionID, std::uint32_t offset);
@@ -52,7 +52,7 @@ class ControllerSettings {
   UserDefaults& defaults_;
   std::string host_;
   std::string port_;
-  DeviceOptions defaultOptions_;
+  StreamOptions defaultOptions_;
   UserDefaults::Dictionary installIDByUDID_;
 };
 

@@ -114,15 +114,15 @@ void SenderController::setPresentation(AppPresentation presentation) {
   changed_.notify();
 }
 
-DeviceOptions SenderController::options(const DeviceEntry& entry) const {
+StreamOptions SenderController::options(const DeviceEntry& entry) const {
   const auto& target = entry.preferredTarget();
   return target ? settings_.options(*target) : settings_.defaultOptions();
 }
 
 void SenderController::setOptions(const DeviceEntry& entry, std::optional<CaptureMode> mode,
                                   std::optional<StreamQuality> quality) {
-  const DeviceOptions current = options(entry);
-  const DeviceOptions chosen{mode.value_or(current.mode), quality.value_or(current.quality)};
+  const StreamOptions current = options(entry);
+  const StreamOptions chosen{mode.value_or(current.mode), quality.value_or(current.quality)};
   for (const auto& target : {entry.usbTarget, entry.wifiTarget}) {
     if (target) settings_.setOptions(*target, chosen);
   }
@@ -142,7 +142,7 @@ void SenderController::connect(ConnectionTarget target, bool userInitiated, bool
   const auto transport = transportTo(target);
   if (!transport) return;
 
-  const DeviceOptions chosen = settings_.options(target);
+  const StreamOptions chosen = settings_.options(target);
   options.transport = *transport;
   options.name = devices_.label(target);
   options.mode = chosen.mode;

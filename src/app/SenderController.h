@@ -34,7 +34,7 @@ class SenderController {
   AppPresentation presentation() const { return settings_.presentation(); }
   void setPresentation(AppPresentation presentation);
 
-  DeviceOptions options(const DeviceEntry& entry) const;
+  StreamOptions options(const DeviceEntry& entry) const;
   /// For later sessions. applyOptions() restarts a running one.
   void setOptions(const DeviceEntry& entry, std::optional<CaptureMode> mode,
                   std::optional<StreamQuality> quality);

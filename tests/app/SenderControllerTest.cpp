@@ -237,7 +237,7 @@ TEST_F(Controller, OptionsFollowADeviceToItsOtherPathAndRestartOnlyIt) {
 
   launch();
   EXPECT_EQ(controller->options({.wifiTarget = Target::wifi(service("Renamed"))}),
-            (DeviceOptions{CaptureMode::mirror, StreamQuality::fast}));
+            (StreamOptions{CaptureMode::mirror, StreamQuality::fast}));
 }
 
 TEST_F(Controller, ThePresentationIsStoredAndApplied) {

@@ -25,7 +25,7 @@ bool hasSharedFiles(const XConnection& x) {
 
 std::optional<std::string> ScreenGrabber::obstacle(const XConnection& x) {
   if (!ScreenLayout::isSupported(x)) return "the X server lacks the RANDR extension (1.3)";
-  if (!CursorSprite::isSupported(x)) return "the X server lacks the XFIXES extension";
+  if (!PointerSprite::isSupported(x)) return "the X server lacks the XFIXES extension";
   if (!hasDamage(x)) return "the X server lacks the DAMAGE extension";
   if (!hasSharedFiles(x)) return "the X server lacks the MIT-SHM extension (1.2)";
   if (x.screen().root_depth != 24) return "the X screen's colour depth is not 24 bits";
@@ -106,9 +106,9 @@ void ScreenGrabber::locateMonitor() {
   if (!segment_ || segment_->size() != bytes) segment_.emplace(x_, bytes);
 }
 
-CursorSprite ScreenGrabber::visibleCursor() const {
-  CursorSprite cursor = CursorSprite::read(x_);
-  return cursor.rect.overlaps(area_) ? cursor : CursorSprite{};
+PointerSprite ScreenGrabber::visibleCursor() const {
+  PointerSprite cursor = PointerSprite::read(x_);
+  return cursor.rect.overlaps(area_) ? cursor : PointerSprite{};
 }
 
 }  // namespace tessary

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "linux/x11/CursorSprite.h"
+#include "linux/x11/PointerSprite.h"
 #include "linux/x11/ScreenLayout.h"
 #include "linux/x11/SharedSegment.h"
 #include "platform/PixelBuffer.h"
@@ -38,7 +38,7 @@ class ScreenGrabber {
   /// False when the layout has changed.
   bool readEvents();
   void locateMonitor();
-  CursorSprite visibleCursor() const;
+  PointerSprite visibleCursor() const;
 
   XConnection x_;
   std::function<xcb_randr_output_t()> output_;
@@ -50,7 +50,7 @@ class ScreenGrabber {
   bool isDamaged_ = true;
   /// The request that last emptied the damage. The grab behind it covers all earlier reports.
   std::uint32_t repairSequence_ = 0;
-  CursorSprite drawnCursor_;
+  PointerSprite drawnCursor_;
 };
 
 }  // namespace tessary

@@ -2,13 +2,13 @@
 
 #include <xcb/xfixes.h>
 
-#include "linux/x11/CursorSprite.h"
+#include "linux/x11/PointerSprite.h"
 
 namespace tessary {
 
 namespace {
 
-std::shared_ptr<const PointerImage> toImage(const CursorSprite& sprite, double scale) {
+std::shared_ptr<const PointerImage> toImage(const PointerSprite& sprite, double scale) {
   Bytes png = sprite.toPng();
   if (png.empty()) return nullptr;
   return std::make_shared<const PointerImage>(
@@ -19,7 +19,7 @@ std::shared_ptr<const PointerImage> toImage(const CursorSprite& sprite, double s
 }  // namespace
 
 X11Pointer::X11Pointer(const XConnection& x, const X11Displays& displays)
-    : x_(x), displays_(displays), hasSprites_(CursorSprite::isSupported(x)) {
+    : x_(x), displays_(displays), hasSprites_(PointerSprite::isSupported(x)) {
   if (!hasSprites_) return;
   x_.send(xcb_xfixes_select_cursor_input, x_.root(), XCB_XFIXES_CURSOR_NOTIFY_MASK_DISPLAY_CURSOR);
 }
@@ -35,7 +35,7 @@ std::shared_ptr<const PointerImage> X11Pointer::image() {
   const double scale = displays_.layout()->scale;
   const std::scoped_lock lock(imageMutex_);
   if (isImageStale_.exchange(false) || scale != imageScale_) {
-    image_ = toImage(CursorSprite::read(x_), scale);
+    image_ = toImage(PointerSprite::read(x_), scale);
     imageScale_ = scale;
   }
   return image_;

@@ -5,15 +5,15 @@
 #include <libyuv/planar_functions.h>
 #include <libyuv/scale.h>
 
-#include "linux/x11/CaptureStream.h"
-#include "linux/x11/PictureScaler.h"
+#include "linux/x11/CaptureScaler.h"
+#include "linux/x11/X11CaptureStream.h"
 
 namespace tessary {
 
 namespace {
 
 void renderBgra(const PixelBuffer& pixels, Image& image) {
-  PictureScaler scaler;
+  CaptureScaler scaler;
   const PixelBuffer::Plane scaled = scaler.scale(pixels, image.width, image.height).planes[0];
   libyuv::ARGBCopy(scaled.data, scaled.stride, image.bgra.data(), 4 * image.width, image.width,
                    image.height);
@@ -58,7 +58,7 @@ std::unique_ptr<Activity> X11ScreenCapture::start(DisplayId display,
   auto grabber = std::make_unique<ScreenGrabber>(
       x_.displayName(), [displays = displays_, display] { return displays->outputOf(display); },
       settings.showsCursor);
-  return std::make_unique<CaptureStream>(std::move(grabber), settings, std::move(handlers));
+  return std::make_unique<X11CaptureStream>(std::move(grabber), settings, std::move(handlers));
 }
 
 std::optional<Image> X11ScreenCapture::render(const PixelBuffer& pixels, int width, int height) {

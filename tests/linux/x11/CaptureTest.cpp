@@ -1,5 +1,5 @@
+#include "linux/x11/CaptureScaler.h"
 #include "linux/x11/DesktopTest.h"
-#include "linux/x11/PictureScaler.h"
 
 namespace tessary {
 namespace {
@@ -224,12 +224,12 @@ TEST_F(CaptureTest, ALostServerEndsEverythingQuietly) {
   desktop.inputEvents().post(MouseEvent{.kind = MouseEvent::Kind::down});
 }
 
-TEST(PictureScaler, KeepsThinLines) {
+TEST(CaptureScaler, KeepsThinLines) {
   // Every fourth column of 65 is white.
   Bytes bgra(65 * 64 * 4);
   for (std::size_t i = 0; i < bgra.size(); ++i) bgra[i] = i / 4 % 65 % 4 == 0 ? 255 : 0;
   const auto row = [&](int sourceWidth, int side) {
-    PictureScaler scaler;
+    CaptureScaler scaler;
     const PixelBuffer source{PixelFormat::bgra, sourceWidth, 64, {{{bgra.data(), 65 * 4}}}};
     const std::uint8_t* last = scaler.scale(source, side, side).planes[0].data + 4 * (side - 8);
     return std::vector<int>{last[0], last[4], last[8], last[12]};

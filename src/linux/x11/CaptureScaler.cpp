@@ -1,10 +1,10 @@
-#include "linux/x11/PictureScaler.h"
+#include "linux/x11/CaptureScaler.h"
 
 #include <libyuv/scale_argb.h>
 
 namespace tessary {
 
-PixelBuffer PictureScaler::scale(PixelBuffer source, int width, int height) {
+PixelBuffer CaptureScaler::scale(PixelBuffer source, int width, int height) {
   // Streams have even sizes. Losing an odd last row or column beats blurring all the others.
   if (source.width == width + 1) source.width = width;
   if (source.height == height + 1) source.height = height;
@@ -20,7 +20,7 @@ PixelBuffer PictureScaler::scale(PixelBuffer source, int width, int height) {
   return resample(source, width, height, step);
 }
 
-PixelBuffer PictureScaler::resample(const PixelBuffer& source, int width, int height,
+PixelBuffer CaptureScaler::resample(const PixelBuffer& source, int width, int height,
                                     std::size_t step) {
   if (scratch_.size() <= step) scratch_.resize(step + 1);
   Bytes& target = scratch_[step];

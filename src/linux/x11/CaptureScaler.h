@@ -6,7 +6,7 @@ namespace tessary {
 
 /// Brings BGRA pictures to another size, keeping text as legible as that size allows. One thread
 /// at a time.
-class PictureScaler {
+class CaptureScaler {
  public:
   /// A view of `source` itself where no scaling is needed; valid until the next call.
   PixelBuffer scale(PixelBuffer source, int width, int height);

@@ -1,4 +1,4 @@
-#include "linux/x11/CaptureStream.h"
+#include "linux/x11/X11CaptureStream.h"
 
 #include <libyuv/convert_from_argb.h>
 #include <libyuv/planar_functions.h>
@@ -6,8 +6,8 @@
 
 #include <atomic>
 
+#include "linux/x11/CaptureScaler.h"
 #include "linux/x11/FramePool.h"
-#include "linux/x11/PictureScaler.h"
 
 namespace tessary {
 
@@ -15,7 +15,7 @@ namespace {
 constexpr Duration kFullPoolRetryDelay = 8ms;
 }
 
-class CaptureStream::Loop {
+class X11CaptureStream::Loop {
  public:
   Loop(std::unique_ptr<ScreenGrabber> grabber, const CaptureSettings& settings,
        CaptureHandlers handlers)
@@ -72,17 +72,17 @@ class CaptureStream::Loop {
   CaptureSettings settings_;
   CaptureHandlers handlers_;
   FramePool pool_;
-  PictureScaler scaler_;
+  CaptureScaler scaler_;
   Instant earliestGrab_;
   std::atomic<bool> isStopped_ = false;
 };
 
-CaptureStream::CaptureStream(std::unique_ptr<ScreenGrabber> grabber,
-                             const CaptureSettings& settings, CaptureHandlers handlers)
+X11CaptureStream::X11CaptureStream(std::unique_ptr<ScreenGrabber> grabber,
+                                   const CaptureSettings& settings, CaptureHandlers handlers)
     : loop_(std::make_shared<Loop>(std::move(grabber), settings, std::move(handlers))),
       thread_([loop = loop_] { loop->run(); }) {}
 
-CaptureStream::~CaptureStream() {
+X11CaptureStream::~X11CaptureStream() {
   loop_->stop();
   if (thread_.get_id() == std::this_thread::get_id()) {
     thread_.detach();

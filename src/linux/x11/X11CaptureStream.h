@@ -8,11 +8,11 @@
 namespace tessary {
 
 /// Delivers a grabber's pictures from a thread of its own. A handler may destroy it.
-class CaptureStream final : public Activity {
+class X11CaptureStream final : public Activity {
  public:
-  CaptureStream(std::unique_ptr<ScreenGrabber> grabber, const CaptureSettings& settings,
-                CaptureHandlers handlers);
-  ~CaptureStream() override;
+  X11CaptureStream(std::unique_ptr<ScreenGrabber> grabber, const CaptureSettings& settings,
+                   CaptureHandlers handlers);
+  ~X11CaptureStream() override;
 
  private:
   class Loop;

@@ -1,4 +1,4 @@
-#include "linux/x11/CursorSprite.h"
+#include "linux/x11/PointerSprite.h"
 
 #include <libyuv/planar_functions.h>
 #include <png.h>
@@ -6,12 +6,12 @@
 
 namespace tessary {
 
-bool CursorSprite::isSupported(const XConnection& x) {
+bool PointerSprite::isSupported(const XConnection& x) {
   return x.has(xcb_xfixes_id) &&
          x.reply(xcb_xfixes_query_version_reply, x.send(xcb_xfixes_query_version, 2, 0));
 }
 
-CursorSprite CursorSprite::read(const XConnection& x) {
+PointerSprite PointerSprite::read(const XConnection& x) {
   const auto image =
       x.reply(xcb_xfixes_get_cursor_image_reply, x.send(xcb_xfixes_get_cursor_image));
   if (!image) return {};
@@ -23,7 +23,7 @@ CursorSprite CursorSprite::read(const XConnection& x) {
           .argb = {pixels.begin(), pixels.end()}};
 }
 
-void CursorSprite::drawOnto(std::uint8_t* bgra, const PixelRect& area) const {
+void PointerSprite::drawOnto(std::uint8_t* bgra, const PixelRect& area) const {
   const PixelRect visible = rect.intersection(area);
   if (visible.isEmpty()) return;
   const auto offsetIn = [&](const PixelRect& whole) {
@@ -35,7 +35,7 @@ void CursorSprite::drawOnto(std::uint8_t* bgra, const PixelRect& area) const {
                     visible.width, visible.height);
 }
 
-Bytes CursorSprite::toPng() const {
+Bytes PointerSprite::toPng() const {
   if (rect.isEmpty()) return {};
   Bytes straight(4 * argb.size());
   libyuv::ARGBUnattenuate(reinterpret_cast<const std::uint8_t*>(argb.data()), 4 * rect.width,

@@ -9,18 +9,18 @@
 namespace tessary {
 
 /// The pointer's picture, and where on the X screen it is.
-struct CursorSprite {
+struct PointerSprite {
   /// Must have held once on a connection before it reads a sprite.
   static bool isSupported(const XConnection& x);
   /// Empty when there is none.
-  static CursorSprite read(const XConnection& x);
+  static PointerSprite read(const XConnection& x);
 
   /// Blends it into the BGRA pixels of `area`, whose rows have no padding.
   void drawOnto(std::uint8_t* bgra, const PixelRect& area) const;
   /// Empty when that fails.
   Bytes toPng() const;
 
-  bool operator==(const CursorSprite&) const = default;
+  bool operator==(const PointerSprite&) const = default;
 
   PixelRect rect;
   int hotX = 0;
