@@ -13,7 +13,7 @@ void fail(const Completion<T>& done, std::error_code error) {
 
 }  // namespace
 
-OwnedConnection::~OwnedConnection() {
+void OwnedConnection::cancel() {
   if (connection_) connection_->cancel();
 }
 
@@ -36,14 +36,19 @@ Task<> OwnedConnection::send(Bytes bytes) {
   });
 }
 
-Task<std::optional<Bytes>> OwnedConnection::receiveExactly(std::size_t count) {
-  using Result = std::optional<Bytes>;
-  co_return co_await awaitCallback<Result>([&](Completion<Result> done) {
-    connection_->receive(count, count, [done, count](Bytes bytes, std::error_code error) {
-      if (bytes.size() == count) return done(std::move(bytes));
-      error ? fail(done, error) : done(std::nullopt);
+Task<Bytes> OwnedConnection::receive(std::size_t minimum, std::size_t maximum) {
+  co_return co_await awaitCallback<Bytes>([&](Completion<Bytes> done) {
+    connection_->receive(minimum, maximum, [done, minimum](Bytes bytes, std::error_code error) {
+      if (error && bytes.size() < minimum) return fail(done, error);
+      done(std::move(bytes));
     });
   });
+}
+
+Task<std::optional<Bytes>> OwnedConnection::receiveExactly(std::size_t count) {
+  Bytes bytes = co_await receive(count, count);
+  if (bytes.size() < count) co_return std::nullopt;
+  co_return std::move(bytes);
 }
 
 }  // namespace tessary

@@ -11,14 +11,17 @@ class OwnedConnection {
  public:
   explicit OwnedConnection(ConnectionPtr connection) : connection_(std::move(connection)) {}
   OwnedConnection(OwnedConnection&&) = default;
-  ~OwnedConnection();
+  ~OwnedConnection() { cancel(); }
 
   /// Ends once the connection is ready, and leaves it without a state handler.
   Task<> start(QueuePtr queue);
   Task<> send(Bytes bytes);
+  /// Fewer than `minimum` when the peer ended the stream first.
+  Task<Bytes> receive(std::size_t minimum, std::size_t maximum);
   /// None when the peer ended the stream first.
   Task<std::optional<Bytes>> receiveExactly(std::size_t count);
 
+  void cancel();
   [[nodiscard]] ConnectionPtr handOn() { return std::move(connection_); }
 
  private:

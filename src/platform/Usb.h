@@ -23,8 +23,8 @@ struct UsbInterface {
   int interfaceClass = 0;
   int subclass = 0;
   int protocol = 0;
-  std::optional<std::string> name;
-  std::vector<UsbPipe> bulkPipes;
+  std::optional<std::string> name{};
+  std::vector<UsbPipe> bulkPipes{};
 };
 
 struct UsbDevice {
@@ -49,7 +49,7 @@ struct UsbControlRequest {
 /// std::system_error; a stall is `std::errc::broken_pipe`, an unplugged device `no_such_device`.
 class UsbHandle : public Interface {
  public:
-  /// Runs on any thread. Some bytes may have been transferred before an error.
+  /// Runs on any thread and must not call the handle. Some bytes may come before an error.
   using TransferHandler = std::function<void(std::size_t transferred, std::error_code)>;
 
   /// Sends `data` or fills it, as the request's type says, and gives the number of bytes.

@@ -41,7 +41,7 @@ class AOA {
   UsbBus& bus_;
   SerialLock dialLock_;
   std::mutex liveMutex_;
-  /// A relay keeps itself alive until it has closed.
+  /// A relay lives until it has closed.
   std::map<std::string, std::weak_ptr<AccessoryRelay>> live_;
 };
 

@@ -16,6 +16,7 @@ constexpr std::size_t kDeviceReadBytes = 16'384;
 constexpr std::size_t kMaxNetworkChunkBytes = 262'144;
 constexpr int kClaimAttempts = 20;
 constexpr auto kClaimInterval = 100ms;
+constexpr auto kDrainTime = 2s;
 constexpr int kVendorSpecific = 255;
 
 std::optional<UsbInterface> findAccessoryInterface(UsbBus& bus, UsbEntry entry) {
@@ -71,10 +72,7 @@ Task<std::shared_ptr<AccessoryRelay>> AccessoryRelay::open(Scheduler& scheduler,
 }
 
 AccessoryRelay::AccessoryRelay(Scope scope, std::string serial, ClaimedInterface interface)
-    : scope_(std::move(scope)),
-      serial_(std::move(serial)),
-      fromDevice_(kDeviceReadBytes),
-      interface_(std::move(interface)) {}
+    : scope_(std::move(scope)), serial_(std::move(serial)), interface_(std::move(interface)) {}
 
 Task<AccessoryRelay::Link> AccessoryRelay::connect(Network& network, QueuePtr queue,
                                                    Duration helloTimeout) {
@@ -99,72 +97,85 @@ Task<AccessoryRelay::Link> AccessoryRelay::connectOrClose(Network& network, Queu
 Task<AccessoryRelay::Link> AccessoryRelay::awaitHello(Network& network, QueuePtr queue) {
   LoopbackPair pair = co_await LoopbackPair::open(network, std::move(queue));
   if (closed()) throw AccessoryFailure(noApp);
-  startPumps(pair.accepted.handOn());
+  accepted_.emplace(std::move(pair.accepted));
+  // The pumps keep the relay alive until it has closed.
+  scope_.spawn(closeAfter(pumpToDevice()));
+  scope_.spawn(closeAfter(pumpFromDevice()));
 
   const std::size_t length = readBigEndian32(co_await receive(kFrameHeaderBytes, pair.client));
   if (length == 0 || length > kMaxControlPayloadBytes) throw AccessoryFailure(noApp);
   Bytes hello = co_await receive(length, pair.client);
-  co_return Link{pair.client.handOn(), std::move(hello)};
+  const ConnectionPtr session = pair.client.handOn();
+  watchSession(session);
+  co_return Link{session, std::move(hello)};
 }
 
-void AccessoryRelay::startPumps(ConnectionPtr accepted) {
-  accepted_ = std::move(accepted);
-  // This reference keeps the relay alive until shutDown() cancels the connection.
-  accepted_->setStateHandler([self = shared_from_this()](Connection::State state, std::error_code) {
-    if (state == Connection::State::failed) self->shutDown();
+void AccessoryRelay::watchSession(std::weak_ptr<Connection> session) {
+  // The end of the stream waits behind its last bytes, which an app that has hung never reads.
+  sessionWatch_ = scope_.every(kDrainTime, kDrainTime, [this, session, hasEnded = false]() mutable {
+    if (hasEnded) return shutDown();
+    const ConnectionPtr connection = session.lock();
+    hasEnded = !connection || connection->state() != Connection::State::ready;
   });
-  pumpToDevice();
-  pumpFromDevice();
 }
 
-void AccessoryRelay::pumpFromDevice() {
-  if (closed()) return;
-  interface_.device->transfer(
-      interface_.inPipe, fromDevice_,
-      scope_.hop([this](std::size_t count, std::error_code error) { readEnded(count, error); }));
+Task<> AccessoryRelay::closeAfter(Task<> pump) {
+  try {
+    co_await pump;
+  } catch (const std::system_error&) {
+    // The session has left, or the relay has cancelled its own end.
+  }
+  shutDown();
 }
 
-void AccessoryRelay::readEnded(std::size_t count, std::error_code error) {
-  if (closed()) return;
-  auto goOn = [this, error](std::error_code sendError) {
-    if (error && !closed()) Log::info("AOA: read ended: {}", error.message());
-    error || sendError ? shutDown() : pumpFromDevice();
-  };
-  if (count == 0) return goOn({});
-  accepted_->send(toBytes(ByteView(fromDevice_).first(count)), scope_.guard(goOn));
+Task<> AccessoryRelay::pumpFromDevice() {
+  Bytes buffer(kDeviceReadBytes);
+  for (;;) {
+    const auto [count, error] = co_await transfer(interface_.inPipe, buffer);
+    if (closed()) co_return;
+    if (error) Log::info("AOA: read ended: {}", error.message());
+    if (count > 0) co_await accepted_->send(toBytes(ByteView(buffer).first(count)));
+    if (error) co_return;
+  }
 }
 
-void AccessoryRelay::pumpToDevice() {
-  accepted_->receive(1, kMaxNetworkChunkBytes, scope_.guard([this](Bytes chunk, std::error_code) {
-    if (closed() || chunk.empty()) return shutDown();
-    toDevice_ = std::move(chunk);
-    write(0);
-  }));
+Task<> AccessoryRelay::pumpToDevice() {
+  for (;;) {
+    Bytes chunk = co_await accepted_->receive(1, kMaxNetworkChunkBytes);
+    if (chunk.empty()) co_return;
+    if (const std::error_code error = co_await write(chunk)) {
+      if (!closed()) Log::info("AOA: write failed: {}", error.message());
+      co_return;
+    }
+  }
 }
 
-void AccessoryRelay::write(std::size_t offset) {
-  interface_.device->transfer(interface_.outPipe, std::span(toDevice_).subspan(offset),
-                              scope_.hop([this, offset](std::size_t count, std::error_code error) {
-                                writeEnded(offset, count, error);
-                              }));
-}
-
-void AccessoryRelay::writeEnded(std::size_t offset, std::size_t count, std::error_code error) {
-  if (closed()) return;
-  const bool bytesRemain = offset + count < toDevice_.size();
-  if (!error && bytesRemain && count == 0) error = std::make_error_code(std::errc::io_error);
-  if (error) {
-    Log::info("AOA: write failed: {}", error.message());
-    return shutDown();
+Task<std::error_code> AccessoryRelay::write(std::span<std::uint8_t> chunk) {
+  std::size_t lastCount = 0;
+  for (; !chunk.empty(); chunk = chunk.subspan(lastCount)) {
+    const auto [count, error] = co_await transfer(interface_.outPipe, chunk);
+    if (error) co_return error;
+    if (count == 0) co_return make_error_code(std::errc::io_error);
+    lastCount = count;
   }
   // The phone's read ends only at a short packet, so a full last one is followed by an empty one.
-  const bool endedOnFullPacket = count > 0 && count % interface_.outPipe.maxPacketBytes == 0;
-  bytesRemain || endedOnFullPacket ? write(offset + count) : pumpToDevice();
+  if (lastCount % interface_.outPipe.maxPacketBytes != 0) co_return {};
+  co_return (co_await transfer(interface_.outPipe, {})).error;
+}
+
+Task<AccessoryRelay::Transferred> AccessoryRelay::transfer(UsbPipe pipe,
+                                                           std::span<std::uint8_t> buffer) {
+  if (closed()) co_return {0, make_error_code(std::errc::operation_canceled)};
+  co_return co_await awaitUninterrupted<Transferred>([&](Completion<Transferred> done) {
+    interface_.device->transfer(
+        pipe, buffer, [done](std::size_t count, std::error_code error) { done({count, error}); });
+  });
 }
 
 void AccessoryRelay::shutDown() {
   if (closed()) return;
   const auto device = std::move(interface_.device);
+  sessionWatch_.cancel();
   if (accepted_) accepted_->cancel();
   device->release();
   try {

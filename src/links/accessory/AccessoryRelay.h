@@ -1,5 +1,6 @@
 #pragma once
 
+#include "links/OwnedConnection.h"
 #include "platform/Network.h"
 #include "platform/Scope.h"
 #include "platform/Usb.h"
@@ -9,7 +10,7 @@ namespace tessary {
 /// Copies bytes between an accessory's bulk pipes and a loopback connection. Each direction has
 /// one chunk under way at a time, so a slow side holds the other back. When either side ends the
 /// relay closes, which resets the device. It lives on a queue of its own; any queue may await it.
-class AccessoryRelay : public std::enable_shared_from_this<AccessoryRelay> {
+class AccessoryRelay {
  public:
   struct Link {
     /// Ready, without a state handler.
@@ -36,25 +37,29 @@ class AccessoryRelay : public std::enable_shared_from_this<AccessoryRelay> {
   Task<> close();
 
  private:
+  struct Transferred {
+    std::size_t count;
+    std::error_code error;
+  };
+
   Task<Link> connectOrClose(Network& network, QueuePtr queue, Duration helloTimeout);
   Task<Link> awaitHello(Network& network, QueuePtr queue);
-  void startPumps(ConnectionPtr accepted);
+  void watchSession(std::weak_ptr<Connection> session);
 
-  void pumpFromDevice();
-  void readEnded(std::size_t count, std::error_code error);
-  void pumpToDevice();
-  void write(std::size_t offset);
-  void writeEnded(std::size_t offset, std::size_t count, std::error_code error);
+  Task<> closeAfter(Task<> pump);
+  Task<> pumpFromDevice();
+  Task<> pumpToDevice();
+  Task<std::error_code> write(std::span<std::uint8_t> chunk);
+  Task<Transferred> transfer(UsbPipe pipe, std::span<std::uint8_t> buffer);
+
   void shutDown();
   bool closed() const { return !interface_.device; }
 
   Scope scope_;
   std::string serial_;
-  Bytes fromDevice_;
-  Bytes toDevice_;
-  /// After the buffers, so that its transfers end before they go.
   ClaimedInterface interface_;
-  ConnectionPtr accepted_;
+  std::optional<OwnedConnection> accepted_;
+  Timer sessionWatch_;
 };
 
 }  // namespace tessary

@@ -13,7 +13,7 @@ struct UsbmuxDevice {
   /// The multiplexer's number for the attachment; -1 for an Android device.
   std::int64_t deviceID = 0;
   std::string udid;
-  std::optional<std::string> name;
+  std::optional<std::string> name{};
 
   const std::string& id() const { return udid; }
   std::string label() const { return name.value_or("iPhone / iPad") + " (USB)"; }

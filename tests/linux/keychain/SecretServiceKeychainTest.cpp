@@ -1,0 +1,72 @@
+#include <gmock/gmock.h>
+
+#include "base/text/Encoding.h"
+#include "links/pairing/AndroidPinnedTLS.h"
+#include "linux/keychain/SecretServiceKeychain.h"
+#include "support/LogCapture.h"
+#include "support/Peer.h"
+#include "support/services/KeyringDaemon.h"
+
+namespace tessary {
+namespace {
+
+const std::string kID = "0F8FAD5B-D9CB-469F-A165-70867728950E";
+
+class SecretServiceTest : public testing::Test {
+ protected:
+  const MessageBus bus = MessageBus::session();
+  SecretServiceKeychain keychain;
+  LogCapture log;
+};
+
+TEST_F(SecretServiceTest, KeysPinsAndTokensOutliveTheDaemonAndAreNotOnDiskInTheClear) {
+  const Bytes key = patternedBytes(32);
+  const Bytes pin(32, 0);
+  Bytes token;
+  {
+    const KeyringDaemon keyring(bus);
+    SecretServiceKeychain earlier;
+    EXPECT_FALSE(PairingTransport(earlier).read(kID));
+    PairingTransport(earlier).store(Bytes(32, 1), kID);
+    PairingTransport(earlier).store(key, kID);
+    AndroidPinnedTLS(earlier).store(pin, kID);
+    token = AndroidPinnedTLS(earlier).credential(kID);
+  }
+  ASSERT_TRUE(bus.waitForName("org.freedesktop.secrets", false));
+  for (const auto& file : std::filesystem::recursive_directory_iterator(getenv("HOME"))) {
+    if (!file.is_regular_file()) continue;
+    EXPECT_EQ(readFile(file).find(encodeHex(key)), std::string::npos) << file;
+  }
+
+  const KeyringDaemon keyring(bus);
+  const AndroidPinnedTLS pinned(keychain);
+  EXPECT_EQ(PairingTransport(keychain).read(kID), key);
+  EXPECT_EQ(pinned.read(kID), pin);
+  EXPECT_EQ(pinned.credential(kID), token);
+
+  pinned.clearSavedPins();
+  pinned.clearSavedPins();
+  EXPECT_FALSE(pinned.read(kID));
+  EXPECT_NE(pinned.credential(kID), token);
+  EXPECT_EQ(PairingTransport(keychain).read(kID), key);
+  EXPECT_TRUE(log.messages().empty());
+}
+
+TEST_F(SecretServiceTest, AMissingOrLockedKeyringIsAnErrorAndNotAnEmptyOne) {
+  EXPECT_THROW(keychain.read("service", "account"), KeychainError);
+  EXPECT_THROW(keychain.store("service", "account", Bytes{1}), KeychainError);
+  EXPECT_EQ(log.count("the keyring is unavailable"), 1);
+
+  const KeyringDaemon keyring(bus);
+  keychain.store("service", "account", Bytes{1});
+  EXPECT_THROW(keychain.read("service", std::string("account\0x", 9)), KeychainError);
+  EXPECT_THROW(keychain.store("service", "\xFF", Bytes{1}), KeychainError);
+
+  keyring.lock();
+  EXPECT_THROW(keychain.read("service", "account"), KeychainError);
+  EXPECT_THROW(keychain.store("service", "account", Bytes{2}), KeychainError);
+  EXPECT_THROW(keychain.removeAll("service"), KeychainError);
+}
+
+}  // namespace
+}  // namespace tessary

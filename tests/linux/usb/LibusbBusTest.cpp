@@ -1,0 +1,96 @@
+#include <gmock/gmock.h>
+
+#include "UsbfsPhone.h"
+#include "links/accessory/AOA.h"
+#include "links/accessory/AccessoryDeviceWatcher.h"
+#include "linux/net/LinuxNetwork.h"
+#include "linux/usb/LibusbBus.h"
+#include "support/LogCapture.h"
+#include "support/Peer.h"
+
+namespace tessary {
+namespace {
+
+using testing::ElementsAre;
+using testing::FieldsAre;
+using Answer = AccessoryProtocol::ProtocolAnswer;
+
+class Libusb : public testing::Test {
+ protected:
+  [[nodiscard]] bool runUntil(const std::function<bool()>& condition) {
+    return scheduler.runUntil([&] {
+      phone.update();
+      return condition();
+    });
+  }
+  void TearDown() override { EXPECT_TRUE(scheduler.drain()); }
+
+  UsbfsPhone phone;
+  ThreadedScheduler scheduler;
+  LogCapture log;
+  LibusbBus bus;
+};
+
+TEST_F(Libusb, DescribesADeviceThatComesAsksItAndSeesItGo) {
+  std::vector<UsbDevice> attached;
+  std::vector<UsbEntry> detached;
+  const auto watch = bus.watch(
+      scheduler.mainQueue(), [&](UsbDevice device) { attached.push_back(std::move(device)); },
+      [&](UsbEntry entry) { detached.push_back(entry); });
+  phone.plug(false);
+  ASSERT_TRUE(runUntil([&] { return !attached.empty(); }));
+  const UsbEntry entry = attached[0].entry;
+  EXPECT_THAT(
+      attached[0],
+      FieldsAre(entry, 0x18D1, 0x4EE1, 0, UsbfsPhone::kSerial, "Pixel 8",
+                ElementsAre(FieldsAre(0, 6, 1, 1, "MTP",
+                                      ElementsAre(FieldsAre(0x82, 512), FieldsAre(1, 512))))));
+
+  // On a busy machine any request may run into its time-out.
+  const auto answers = [&](Answer expected) {
+    return runUntil([&] { return AccessoryProtocol::askProtocol(bus, entry) == expected; });
+  };
+  EXPECT_TRUE(answers({Answer::Kind::version, 2}));
+  phone.stallsRequests = true;
+  EXPECT_TRUE(answers({Answer::Kind::refused}));
+  phone.ignoresRequests = true;
+  EXPECT_EQ(AccessoryProtocol::askProtocol(bus, entry).kind, Answer::Kind::silent);
+
+  phone.unplug();
+  ASSERT_TRUE(runUntil([&] { return !detached.empty(); }));
+  EXPECT_THAT(detached, ElementsAre(entry));
+  EXPECT_THROW(bus.open(entry), std::system_error);
+}
+
+TEST_F(Libusb, CarriesAWholeAccessoryLinkUntilEitherSideEndsIt) {
+  LinuxNetwork network;
+  AOA aoa(scheduler, network, bus);
+  std::vector<UsbmuxDevice> listed;
+  const AccessoryDeviceWatcher watcher(scheduler, bus, [&](auto devices) { listed = devices; });
+  phone.plug(false);
+  ASSERT_TRUE(runUntil([&] { return !listed.empty(); }));
+
+  int closed = 0;
+  for (const bool unplugs : {false, true}) {
+    const auto dial = scheduler.start(aoa.dial(UsbfsPhone::kSerial, scheduler.mainQueue()));
+    ASSERT_TRUE(runUntil([&] { return dial.isDone(); }));
+    const AOA::Link link = dial.get();
+    EXPECT_EQ(asText(link.hello), "hello");
+
+    Peer session(scheduler, link.connection);
+    for (const Bytes& bytes : {patternedBytes(512), patternedBytes(200'001)}) {
+      session->send(bytes, {});
+      EXPECT_TRUE(session.receive(bytes.size(), bytes.size()).bytes == bytes);
+    }
+    unplugs ? phone.unplug() : session->cancel();
+    ++closed;
+    ASSERT_TRUE(runUntil([&] { return log.count("AOA: session with") == closed; }));
+    phone.update();
+  }
+  EXPECT_GE(phone.zeroLengthPackets, 2);
+  EXPECT_GE(phone.resets, 1);
+  EXPECT_EQ(log.count("AOA: read ended: No such device"), 1);
+}
+
+}  // namespace
+}  // namespace tessary
