@@ -22,6 +22,7 @@ class OwnedConnection {
   Task<std::optional<Bytes>> receiveExactly(std::size_t count);
 
   void cancel();
+  Connection& get() const { return *connection_; }
   [[nodiscard]] ConnectionPtr handOn() { return std::move(connection_); }
 
  private:

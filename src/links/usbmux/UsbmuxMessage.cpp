@@ -72,6 +72,8 @@ std::size_t UsbmuxMessage::bodyLength(ByteView header) {
   return length - kHeaderBytes;
 }
 
+std::uint32_t UsbmuxMessage::tag(ByteView header) { return readLittleEndian(header.last(4)); }
+
 UsbmuxMessage::Dictionary UsbmuxMessage::decodeBody(const PropertyListCodec& codec, ByteView body) {
   if (body.empty()) return {};
   auto message = codec.decode(body);

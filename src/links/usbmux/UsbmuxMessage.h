@@ -31,6 +31,8 @@ inline constexpr std::size_t kHeaderBytes = 16;
 Bytes encode(const PropertyListCodec& codec, const Dictionary& message, std::uint32_t tag = 1);
 /// How many bytes follow a header of kHeaderBytes.
 std::size_t bodyLength(ByteView header);
+/// What a reply repeats of its request's header.
+std::uint32_t tag(ByteView header);
 Dictionary decodeBody(const PropertyListCodec& codec, ByteView body);
 
 /// "PortNumber" holds a port with its bytes swapped. Swapping again gives the port.
