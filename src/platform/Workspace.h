@@ -16,6 +16,8 @@ class Workspace : public Interface {
   virtual void openPath(const std::filesystem::path& path) = 0;
   /// Shows the file viewer with these files selected.
   virtual void showFiles(const std::vector<std::filesystem::path>& files) = 0;
+  /// False when the desktop has no such program.
+  virtual bool openDisplaySettings() = 0;
 };
 
 }  // namespace tessary

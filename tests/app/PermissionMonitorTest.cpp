@@ -9,6 +9,7 @@ namespace tessary {
 namespace {
 
 struct RecordingWorkspace final : Workspace {
+  bool openDisplaySettings() override { return false; }
   std::string url;
 
   void openUrl(const std::string& opened) override { url = opened; }

@@ -91,6 +91,7 @@ TEST(Log, APeersTextCanNeitherForgeALineNorDriveTheTerminal) {
 }
 
 struct FileViewer final : Workspace {
+  bool openDisplaySettings() override { return false; }
   void openUrl(const std::string&) override {}
   void openPath(const fs::path&) override {}
   void showFiles(const std::vector<fs::path>& files) override { shown = files; }

@@ -101,12 +101,15 @@ std::string ZorvLanguage::brandName() const {
 
 std::string ZorvLanguage::text(std::string_view english,
                                std::optional<std::string_view> chinese) const {
-  const std::string current = code();
-  if (const auto language = translations_.find(current); language != translations_.end()) {
-    const Texts& texts = language->second;
-    if (const auto found = texts.find(english); found != texts.end()) return found->second;
-  }
-  return std::string(current == kSimplifiedChinese ? chinese.value_or(english) : english);
+  if (auto translated = translation(english)) return std::move(*translated);
+  return std::string(code() == kSimplifiedChinese ? chinese.value_or(english) : english);
+}
+
+std::optional<std::string> ZorvLanguage::translation(std::string_view english) const {
+  const auto language = translations_.find(code());
+  if (language == translations_.end()) return std::nullopt;
+  const auto found = language->second.find(english);
+  return found == language->second.end() ? std::nullopt : std::optional(found->second);
 }
 
 ZorvLanguage::Table ZorvLanguage::readTable(const Host& host) {
@@ -122,6 +125,11 @@ ZorvLanguage::Table ZorvLanguage::readTable(const Host& host) {
 
 std::string QV(std::string_view chinese, std::string_view english) {
   return ZorvLanguage::shared().text(english, chinese);
+}
+
+std::string QV(std::string_view chinese, std::string_view english, std::string_view value) {
+  const auto whole = ZorvLanguage::shared().translation(replacingAll(english, "{}", value));
+  return whole ? *whole : replacingAll(QV(chinese, english), "{}", value);
 }
 
 std::string ZorvText(std::string_view english) { return ZorvLanguage::shared().text(english); }

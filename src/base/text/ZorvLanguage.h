@@ -58,6 +58,8 @@ class ZorvLanguage {
   std::string code() const;
   std::string brandName() const;
   std::string text(std::string_view english, std::optional<std::string_view> chinese = {}) const;
+  /// What the table holds for the language in effect.
+  std::optional<std::string> translation(std::string_view english) const;
 
  private:
   using Texts = std::map<std::string, std::string, std::less<>>;
@@ -74,7 +76,10 @@ class ZorvLanguage {
 
 /// A text of the user interface in the current language, given in Simplified Chinese and English.
 std::string QV(std::string_view chinese, std::string_view english);
-/// The same, given in English only.
+/// The same with `value` in place of "{}". The table's entry for the whole English text counts
+/// first, and then its entry for the text with "{}".
+std::string QV(std::string_view chinese, std::string_view english, std::string_view value);
+/// A text given in English only.
 std::string ZorvText(std::string_view english);
 /// What a session's row shows for the session's English status.
 std::string ZorvSessionStatus(std::string_view status);

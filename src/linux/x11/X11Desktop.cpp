@@ -36,7 +36,9 @@ struct X11Desktop::Services {
 X11Desktop::X11Desktop(const std::string& displayName)
     : services_(std::make_unique<Services>(displayName)) {}
 
-X11Desktop::~X11Desktop() { services_->displays->releaseAll(); }
+X11Desktop::~X11Desktop() { removeSoftwareDisplays(); }
+
+void X11Desktop::removeSoftwareDisplays() { services_->displays->releaseAll(); }
 
 Displays& X11Desktop::displays() { return *services_->displays; }
 ScreenCapture& X11Desktop::screenCapture() { return services_->screenCapture; }

@@ -19,6 +19,9 @@ class X11Desktop {
   /// Removes every software display, also one that is still held.
   ~X11Desktop();
 
+  /// What the destructor does, for a process that has to end without running it.
+  void removeSoftwareDisplays();
+
   Displays& displays();
   ScreenCapture& screenCapture();
   Pointer& pointer();
