@@ -1,0 +1,212 @@
+#include "base/text/Encoding.h"
+#include "links/pairing/AndroidPinnedTLS.h"
+#include "links/pairing/ReceiverCertificate.h"
+#include "support/services/Cable.h"
+#include "system/session/RealSession.h"
+
+namespace tessary {
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using Kind = SeenInput::Kind;
+
+constexpr PixelSize kPanel{2048, 1536};
+const std::string kPrimary = "DUMMY0 1280x720+0+0";
+
+class Extend : public RealSession {
+ protected:
+  Extend() { options.mode = CaptureMode::extend; }
+
+  testing::AssertionResult monitorsBecome(const std::vector<std::string>& expected) {
+    if (until([&] { return server.monitors() == expected; })) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << testing::PrintToString(server.monitors());
+  }
+  /// Starts a session and covers its display with a red window.
+  void extendTo(const ScriptedReceiver& receiver) {
+    startSession();
+    ASSERT_TRUE(monitorsBecome({kPrimary, "DUMMY1 1024x768+1280+0"}));
+    window = client.show({1280, 0, 1024, 768}, kRed);
+    ASSERT_TRUE(shows(receiver, kPanel, kRed));
+  }
+
+  xcb_window_t window = 0;
+};
+
+TEST_F(Extend, TouchDragAndScrollReachAWindowOnTheNewMonitor) {
+  ScriptedReceiver& receiver = plugIn(helloText());
+  extendTo(receiver);
+  EXPECT_THAT(server.xrandr({"--listmonitors"}), testing::HasSubstr("DUMMY1"));
+
+  receiver.say(R"({"type":"touch","phase":"began","x":0.25,"y":0.5})");
+  receiver.say(R"({"type":"touch","phase":"moved","x":0.5,"y":0.25})");
+  receiver.say(R"({"type":"touch","phase":"ended","x":0.5,"y":0.25})");
+  receiver.say(R"({"type":"scroll","dx":0,"dy":100})");
+  receiver.say(R"({"type":"scroll","dx":-100,"dy":0})");
+  receiver.say(R"({"type":"pencil","phase":"down","x":0.75,"y":0.75,"pressure":0.5})");
+  ASSERT_TRUE(until([&] { return client.buttons().size() == 7; }));
+  endSessions();
+
+  constexpr int kWheelUp = 4;
+  constexpr int kWheelRight = 7;
+  ASSERT_TRUE(until([&] { return client.buttons().size() == 8; })) << "the pen is still down";
+  EXPECT_THAT(client.input(), Contains(SeenInput{Kind::motion, 1, 512, 192}));
+  EXPECT_THAT(
+      client.buttons(),
+      ElementsAre(SeenInput{Kind::press, 1, 256, 384}, SeenInput{Kind::release, 1, 512, 192},
+                  SeenInput{Kind::press, kWheelUp, 512, 192}, testing::_,
+                  SeenInput{Kind::press, kWheelRight, 512, 192}, testing::_,
+                  SeenInput{Kind::press, 1, 768, 576}, SeenInput{Kind::release, 1, 768, 576}));
+}
+
+TEST_F(Extend, OnADesktopAtTwiceTheScaleTheMonitorHasThePanelsPixels) {
+  server.setDpi(192);
+  ASSERT_TRUE(until([&] {
+    return desktop.displays().bounds(desktop.displays().mainDisplay()).size.width == 640;
+  }));
+  ScriptedReceiver& receiver = plugIn(helloText());
+  startSession();
+  ASSERT_TRUE(monitorsBecome({kPrimary, "DUMMY1 2048x1536+1280+0"}));
+  client.show({1280, 0, 2048, 1536}, kGreen);
+  ASSERT_TRUE(shows(receiver, kPanel, kGreen));
+  receiver.say(R"({"type":"touch","phase":"began","x":0.25,"y":0.5})");
+  ASSERT_TRUE(until([&] { return !client.buttons().empty(); }));
+  EXPECT_THAT(client.buttons(), ElementsAre(SeenInput{Kind::press, 1, 512, 768}));
+}
+
+TEST_F(Extend, RotationAndANewSizeResizeTheSameMonitor) {
+  ScriptedReceiver& receiver = plugIn(helloText());
+  extendTo(receiver);
+  receiver.say(helloText(1536, 2048));
+  ASSERT_TRUE(monitorsBecome({kPrimary, "DUMMY1 768x1024+1280+0"}));
+  EXPECT_TRUE(shows(receiver, {1536, 2048}, kRed));
+
+  sessions.back().sender.setDisplaySize(DisplaySize::largerText, {});
+  ASSERT_TRUE(monitorsBecome({kPrimary, "DUMMY1 614x818+1280+0"}));
+  EXPECT_TRUE(shows(receiver, {1228, 1636}, kRed));
+  EXPECT_EQ(log.count("reconfiguring stream"), 2);
+  EXPECT_EQ(log.count("virtual display created"), 1);
+}
+
+TEST_F(Extend, AMonitorComesBackWhereTheUserLeftIt) {
+  const std::string before = server.configuration();
+  ScriptedReceiver& receiver = plugIn(helloText());
+  extendTo(receiver);
+  server.xrandr({"--output", "DUMMY1", "--left-of", "DUMMY0"});
+  const std::vector<std::string> arranged = server.monitors();
+  ASSERT_TRUE(until([&] {
+    return defaults.get<UserDefaults::Integers>("displayOrigin.serial-00000000")->front() == -1024;
+  }));
+  endSessions();
+  EXPECT_EQ(server.configuration(), before);
+
+  startSession();
+  EXPECT_TRUE(monitorsBecome(arranged));
+  client.show({0, 0, 1024, 768}, kBlue);
+  EXPECT_TRUE(until([&] { return receiver.heard().connections == 2; }));
+  EXPECT_TRUE(shows(receiver, kPanel, kBlue));
+}
+
+TEST_F(Extend, EndingOneOfThreeSessionsLeavesTheOthersAlone) {
+  const std::string before = server.configuration();
+  std::vector<std::string> monitors{kPrimary};
+  for (int index = 0; index < 3; ++index) {
+    pairOverWiFi(helloText(1600, 1200));
+    options.displaySerial = index;
+    startSession();
+    monitors.push_back(fmt::format("DUMMY{} 800x600+{}+0", index + 1, 1280 + 800 * index));
+    ASSERT_TRUE(monitorsBecome(monitors));
+  }
+  sessions.erase(std::next(sessions.begin()));
+  ASSERT_TRUE(monitorsBecome({kPrimary, monitors[1], monitors[3]}));
+  client.show({1280, 0, 800, 600}, kGreen);
+  client.show({2880, 0, 800, 600}, kBlue);
+  EXPECT_TRUE(shows(*receivers[0], {1600, 1200}, kGreen));
+  EXPECT_TRUE(shows(*receivers[2], {1600, 1200}, kBlue));
+  EXPECT_FALSE(log.contains("stream stopped"));
+
+  endSessions();
+  EXPECT_EQ(server.configuration(), before);
+}
+
+TEST_F(Extend, AnOutputThatIsTurnedOffComesBackWithPictures) {
+  ScriptedReceiver& receiver = plugIn(helloText());
+  extendTo(receiver);
+  server.xrandr({"--output", "DUMMY1", "--off"});
+  ASSERT_TRUE(until([&] { return log.contains("capture died"); }));
+  client.repaint(window, kBlue);
+  EXPECT_TRUE(shows(receiver, kPanel, kBlue));
+  EXPECT_THAT(server.monitors(), ElementsAre(kPrimary, "DUMMY1 1024x768+1280+0"));
+}
+
+TEST_F(Extend, TheCursorTravelsOnTheLinkUntilItsDatagramsAreAcknowledged) {
+  ScriptedReceiver& receiver = pairOverWiFi(helloText());
+  client.setCursor(32, 0xFF102030, 8, 16);
+  extendTo(receiver);
+  const auto isAt = [](const std::vector<Json>& messages, double x) {
+    return !messages.empty() && messages.back().value("x", 0.0) == x;
+  };
+  client.movePointer(1280 + 256, 384);
+  ASSERT_TRUE(until([&] { return isAt(receiver.heard().ofType("cursor"), 0.25); }));
+  ASSERT_TRUE(until([&] { return !receiver.heard().ofType("cursorImg").empty(); }));
+  const Json image = receiver.heard().ofType("cursorImg").back();
+  EXPECT_EQ(image.at("nw"), 32.0 / 1024);
+  EXPECT_EQ(image.at("ax"), 0.25);
+  EXPECT_EQ(asText(*decodeBase64(image.at("png").get<std::string>())).substr(1, 3), "PNG");
+
+  receiver.say(
+      helloText(2048, 1536, fmt::format(R"(,"cursorPort":{})", receiver.listenForDatagrams())));
+  receiver.say(R"({"type":"cursorAck"})");
+  ASSERT_TRUE(until([&] {
+    return log.contains("cursor channel confirmed") && log.contains("cursor channel ready");
+  }));
+  client.movePointer(1280 + 512, 384);
+  ASSERT_TRUE(until([&] { return isAt(receiver.heard().datagrams, 0.5); }));
+  receiver.say(R"({"type":"ping","t":1})");
+  ASSERT_TRUE(until([&] { return !receiver.heard().ofType("pong").empty(); }));
+  EXPECT_TRUE(isAt(receiver.heard().ofType("cursor"), 0.25));
+}
+
+TEST_F(Extend, AProbeMovesALiveSessionFromWiFiOntoACable) {
+  const Cable radio(
+      {.name = "wlan0", .nearAddress = "10.9.0.1", .farAddress = "10.9.0.2", .isWiFi = true});
+  const Cable cable;
+  const auto farNetwork = cable.onFarMachine([] { return std::make_unique<LinuxNetwork>(); });
+  auto receiver = makeScoped<ScriptedReceiver>(cable.farQueue(), *farNetwork,
+                                               helloText(2048, 1536, R"(,"addrs":["fe80::2"])"));
+  MemoryKeychain deviceKeychain;
+  ReceiverCertificate certificate(deviceKeychain, scheduler.clock());
+  options.transport =
+      TcpTransport{HostPort{"10.9.0.2", receiver->listen(HostPort{}, certificate.parameters())}};
+  options.androidTLSPin = decodeHex(certificate.fingerprint());
+  extendTo(*receiver);
+
+  receiver->listen(HostPort{"", 9012});
+  ASSERT_TRUE(until([&] { return log.contains("connection path to Pad: cable0 wired=true"); }));
+  radio.setPlugged(false);
+  client.repaint(window, kGreen);
+  EXPECT_TRUE(shows(*receiver, kPanel, kGreen));
+  EXPECT_EQ(receiver->heard().connections, 2);
+
+  endSessions();
+  receiver.reset();
+  cable.onFarMachine([] {});
+}
+
+TEST_F(Extend, AStopAtAnyMomentLeavesNothingBehind) {
+  const std::string before = server.configuration();
+  plugIn(helloText());
+  // Each round stops one log line later, while the session's threads are busy with what follows.
+  for (std::size_t lines = 0; !log.contains("capture started"); ++lines) {
+    const std::size_t logged = log.messages().size();
+    WatchedSender& session = startSession();
+    ASSERT_TRUE(until([&] { return log.messages().size() >= logged + lines; }));
+    session.sender.stop();
+    ASSERT_TRUE(until([&] { return session.start->isDone(); }));
+    endSessions();
+    ASSERT_EQ(server.configuration(), before) << lines;
+  }
+}
+
+}  // namespace
+}  // namespace tessary
