@@ -42,7 +42,8 @@ ListenerPtr MultiplexerEntrance::makeListener(Network& network) {
 Task<std::optional<Entrance::Admission>> MultiplexerEntrance::admit(OwnedConnection& connection) {
   while (const auto header = co_await connection.receiveExactly(UsbmuxMessage::kHeaderBytes)) {
     const std::size_t length = UsbmuxMessage::bodyLength(*header);
-    const auto body = length > 0 ? co_await connection.receiveExactly(length) : std::nullopt;
+    if (length == 0) break;
+    const auto body = co_await connection.receiveExactly(length);
     if (!body) break;
     const Dictionary request = UsbmuxMessage::decodeBody(codec_, *body);
     const std::uint32_t tag = UsbmuxMessage::tag(*header);
