@@ -11,15 +11,15 @@ namespace {
 
 constexpr auto kAttemptStagger = 250ms;
 constexpr auto kServiceLookupTimeout = 4s;
-/// How long after a service's first address its others are waited for.
+/// How long after a service's first address better ones are waited for.
 constexpr auto kServiceSettleTime = 100ms;
 constexpr std::size_t kMaxAddresses = 16;
 
 /// Lower is better: this machine, then a cable, then the air; on each, IPv4 first.
-std::pair<int, bool> rank(const Interfaces& interfaces, const SocketAddress& address) {
+std::pair<int, bool> rank(const SocketAddress& address) {
   using enum InterfaceType;
   constexpr std::array kOrder{loopback, wiredEthernet, wifi, other, cellular};
-  const auto route = interfaces.routeTo(address);
+  const auto route = Interfaces::current().routeTo(address);
   const auto* place = route ? std::ranges::find(kOrder, route->type) : kOrder.end();
   return {static_cast<int>(place - kOrder.begin()), address.family() != AF_INET};
 }
@@ -52,7 +52,7 @@ void Dial::resolve(const Endpoint& endpoint, Bonjour& bonjour) {
   } else if (const auto* target = std::get_if<HostPort>(&endpoint)) {
     reactor_->resolve(target->host, scope().guard([this, port = target->port](const auto& hosts) {
       for (const std::string& host : hosts) add({host, port});
-      finishResolving();
+      tryFound();
     }));
   } else {
     finish(make_error_code(std::errc::invalid_argument));
@@ -60,30 +60,27 @@ void Dial::resolve(const Endpoint& endpoint, Bonjour& bonjour) {
 }
 
 void Dial::resolveService(const ServiceEndpoint& service, Bonjour& bonjour) {
-  const auto stopLooking = [this] {
-    if (std::exchange(lookup_, {})) finishResolving();
+  const auto stopWaiting = [this] {
+    if (!std::exchange(hasSettled_, true)) tryFound();
   };
-  lookup_ = bonjour.resolve(service, scope().hop([this, stopLooking](const HostPort& address) {
-    if (found_.empty()) scope().postAfter(kServiceSettleTime, stopLooking);
+  lookup_ = bonjour.resolve(service, scope().hop([this, stopWaiting](const HostPort& address) {
+    if (seen_.empty()) scope().postAfter(kServiceSettleTime, stopWaiting);
     add(address);
+    if (hasSettled_ && !found_.empty()) tryFound();
   }));
-  scope().postAfter(kServiceLookupTimeout, stopLooking);
+  scope().postAfter(kServiceLookupTimeout, stopWaiting);
 }
 
-void Dial::add(const HostPort& address) {
-  if (found_.size() < kMaxAddresses && std::ranges::count(found_, address) == 0) {
-    found_.push_back(address);
+void Dial::add(const HostPort& host) {
+  if (!onDone_ || seen_.size() == kMaxAddresses || std::ranges::count(seen_, host) > 0) return;
+  seen_.push_back(host);
+  if (const auto address = SocketAddress::parse(host)) {
+    found_.emplace(rank(*address), *address);
   }
 }
 
-void Dial::finishResolving() {
-  const Interfaces interfaces = Interfaces::current();
-  std::multimap<std::pair<int, bool>, SocketAddress> ranked;
-  for (const HostPort& host : found_) {
-    if (auto address = SocketAddress::parse(host))
-      ranked.emplace(rank(interfaces, *address), *address);
-  }
-  for (const auto& [place, address] : ranked) untried_.push_back(address);
+void Dial::tryFound() {
+  for (const auto& [place, address] : std::exchange(found_, {})) untried_.push_back(address);
   tryNext();
 }
 
@@ -141,6 +138,7 @@ void Dial::noteFailure(std::error_code error) {
 }
 
 void Dial::finish(Outcome outcome) {
+  lookup_.reset();
   untried_.clear();
   attempts_.clear();
   if (onDone_) std::exchange(onDone_, {})(std::move(outcome));

@@ -24,8 +24,8 @@ class Dial : public std::enable_shared_from_this<Dial> {
   Scope scope() { return {reactor_, weak_from_this()}; }
   void resolve(const Endpoint& endpoint, Bonjour& bonjour);
   void resolveService(const ServiceEndpoint& service, Bonjour& bonjour);
-  void add(const HostPort& address);
-  void finishResolving();
+  void add(const HostPort& host);
+  void tryFound();
   void tryNext();
   void connect(const SocketAddress& address);
   void awaitAnswer(int attempt);
@@ -38,7 +38,10 @@ class Dial : public std::enable_shared_from_this<Dial> {
   /// Empty once it has been called.
   std::function<void(Outcome)> onDone_;
   std::unique_ptr<Activity> lookup_;
-  std::vector<HostPort> found_;
+  bool hasSettled_ = false;
+  std::vector<HostPort> seen_;
+  /// By rank.
+  std::multimap<std::pair<int, bool>, SocketAddress> found_;
   std::deque<SocketAddress> untried_;
   std::map<int, Socket> attempts_;
   int lastAttempt_ = 0;

@@ -116,6 +116,7 @@ std::optional<std::uint16_t> LinuxConnection::negotiatedCipherSuite() const {
 }
 
 void LinuxConnection::dial() {
+  interfacesChangedSinceDial_ = false;
   setState(State::preparing);
   dial_ = std::make_shared<Dial>(reactor_, parameters_, locked([this](Dial::Outcome outcome) {
                                    dialled(std::move(outcome));
@@ -126,7 +127,8 @@ void LinuxConnection::dial() {
 void LinuxConnection::dialled(Dial::Outcome outcome) {
   dial_.reset();
   if (const auto* error = std::get_if<std::error_code>(&outcome)) {
-    return meansNoWayToPeer(*error) ? setState(State::waiting, *error) : end(State::failed, *error);
+    if (!meansNoWayToPeer(*error)) return end(State::failed, *error);
+    return interfacesChangedSinceDial_ ? dial() : setState(State::waiting, *error);
   }
   Socket& socket = std::get<Socket>(outcome);
   path_ = Interfaces::current().path(SocketAddress::localOf(socket.descriptor()),
@@ -140,6 +142,7 @@ void LinuxConnection::dialled(Dial::Outcome outcome) {
 }
 
 void LinuxConnection::interfacesChanged(const Interfaces& interfaces) {
+  interfacesChangedSinceDial_ = true;
   if (state_ == State::waiting) return dial();
   if (!path_ || interfaces.isViable(*path_) == viable_) return;
   viable_ = !viable_;

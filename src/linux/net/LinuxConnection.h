@@ -85,6 +85,7 @@ class LinuxConnection final : public Connection,
   InterfaceMonitor::Observation observation_;
   bool viable_ = true;
   std::shared_ptr<Dial> dial_;
+  bool interfacesChangedSinceDial_ = false;
   std::optional<NetworkPath> path_;
   std::unique_ptr<Channel> channel_;
   std::optional<std::uint16_t> cipherSuite_;

@@ -11,6 +11,9 @@ namespace {
 /// The sender learns that a link is slow from sends that do not finish, so the kernel must not
 /// take much more than the link has carried. Its defaults would hide seconds of video.
 constexpr int kBacklogBytes = 32 * 1024;
+/// Bounds what is in flight as well, or a link with deep queues would let that grow. The kernel
+/// doubles it, which allows about 75 Mbit/s at a round trip of 20 ms.
+constexpr int kSendBufferBytes = 96 * 1024;
 /// The loopback interface's own 64 KiB segments would stall in a window this small.
 constexpr int kLoopbackSegmentBytes = 8 * 1024;
 
@@ -27,8 +30,7 @@ int trafficClass(ServiceClass serviceClass) {
 }
 
 /// Here the peer's receive buffer is backlog too, and it has to be sized before the handshake.
-void keepLoopbackBuffersSmall(int socket) {
-  setSocketOption(socket, SOL_SOCKET, SO_SNDBUF, kBacklogBytes);
+void keepLoopbackWindowSmall(int socket) {
   setSocketOption(socket, SOL_SOCKET, SO_RCVBUF, kBacklogBytes);
   setSocketOption(socket, IPPROTO_TCP, TCP_MAXSEG, kLoopbackSegmentBytes);
 }
@@ -39,7 +41,7 @@ FileDescriptor openSocket(const SocketAddress& address, const NetworkParameters&
   const int type = isDatagram(parameters) ? SOCK_DGRAM : SOCK_STREAM;
   FileDescriptor opened(socket(address.family(), type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   configureSocket(opened.get(), address.family(), parameters);
-  if (type == SOCK_STREAM && address.isLoopback()) keepLoopbackBuffersSmall(opened.get());
+  if (type == SOCK_STREAM && address.isLoopback()) keepLoopbackWindowSmall(opened.get());
   if (address.family() == AF_INET6) setSocketOption(opened.get(), IPPROTO_IPV6, IPV6_V6ONLY, 0);
   if (address.family() == AF_INET && address.scope() != 0) {
     setSocketOption(opened.get(), SOL_SOCKET, SO_BINDTOIFINDEX, static_cast<int>(address.scope()));
@@ -57,6 +59,7 @@ void configureSocket(int socket, int family, const NetworkParameters& parameters
   if (isDatagram(parameters)) return;
   setSocketOption(socket, IPPROTO_TCP, TCP_NODELAY, parameters.noDelay);
   setSocketOption(socket, IPPROTO_TCP, TCP_NOTSENT_LOWAT, kBacklogBytes);
+  setSocketOption(socket, SOL_SOCKET, SO_SNDBUF, kSendBufferBytes);
 }
 
 void setSocketOption(int socket, int level, int option, int value) {
