@@ -73,9 +73,7 @@ void UsbfsPhone::unplug() {
   {
     const std::scoped_lock lock(mutex_);
     if (!std::exchange(isPlugged_, false)) return;
-    for (Request& request : requests_) {
-      if (!request.isDone) request.finish(-ESHUTDOWN, 0);
-    }
+    for (Request& request : requests_) request.isCutOff = true;
   }
   umockdev_testbed_uevent(testbed_.get(), kDevicePath, "remove");
   umockdev_testbed_remove_device(testbed_.get(), kInterfacePath);
@@ -149,6 +147,7 @@ void UsbfsPhone::control(Request& request) {
 int UsbfsPhone::reap(UMockdevIoctlClient* client, UMockdevIoctlData* argument) {
   for (auto request = requests_.begin(); request != requests_.end(); ++request) {
     if (request->client != client) continue;
+    if (!request->isDone && request->isCutOff) request->finish(-ESHUTDOWN, 0);
     if (!request->isDone && request->urb().endpoint == 0x82 && !toHost_.empty()) {
       const int count = std::min<int>(toHost_.size(), request->urb().buffer_length);
       std::copy_n(toHost_.begin(), count, request->buffer->data);

@@ -40,6 +40,8 @@ class UsbfsPhone {
     Data header;
     Data buffer;
     bool isDone = false;
+    /// Set on the test's thread, which must leave the data to umockdev's.
+    bool isCutOff = false;
 
     usbdevfs_urb& urb() const { return *reinterpret_cast<usbdevfs_urb*>(header->data); }
     void finish(int status, std::size_t count);
