@@ -133,7 +133,7 @@ TessaryStage::TessaryStage(const Scene& scene, const AccessibilityBus& accessibi
                   {"USBMUXD_SOCKET_ADDRESS", "UNIX:" + (folder_ / "usbmuxd").string()}});
   // One after the other, so that each display lands where its own text scrolls.
   for (std::size_t device = 0; device < scene.devices; ++device) {
-    accessibility.press(*sender_, nameOf(device));
+    accessibility.press(*sender_, "Select device: " + nameOf(device));
     const auto finger = accessibility.aimAt(*sender_, "Connect selected (1)");
     const Instant pressedAt = now();
     finger->write("\n");

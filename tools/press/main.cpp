@@ -17,12 +17,16 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kUsage = R"(Usage: tessary-press PID COMMAND
-  list            print the program's visible controls: role, name and states, separated by tabs
-  press NAME      wait for an enabled control with this name or identifier, and work it
+  list            print the visible, named controls: role, name and states, separated by tabs
+  press NAME      wait for an enabled control with this name or identifier, and work it;
+                  while a dialog is open, only its own controls count
   on-cue NAME     the same, but print "ready" and wait for a line of input before working it
 )";
 constexpr auto kPatience = 60s;
 constexpr auto kPollPeriod = 50ms;
+/// The library's own limit is too short for a busy machine.
+constexpr int kQueryLimitMs = 20'000;
+constexpr int kActionLimitMs = 1'000;
 
 struct Unref {
   void operator()(void* object) const { g_object_unref(object); }
@@ -52,15 +56,19 @@ std::vector<Control> childrenOf(const Control& parent) {
   return children;
 }
 
+AtspiRole roleOf(const Control& control) {
+  return atspi_accessible_get_role(control.get(), nullptr);
+}
+
 void collectVisible(const Control& parent, std::vector<Control>& found) {
   for (Control& child : childrenOf(parent)) {
     if (!is(child, ATSPI_STATE_VISIBLE)) continue;
+    found.emplace_back(ATSPI_ACCESSIBLE(g_object_ref(child.get())));
     collectVisible(child, found);
-    found.push_back(std::move(child));
   }
 }
 
-/// A dialog's controls come after those of the window below it.
+/// Each before its children. A dialog comes after the controls of the window below it.
 std::vector<Control> controlsOf(unsigned process) {
   std::vector<Control> found;
   // Without a main loop nothing keeps the library's cache current.
@@ -80,6 +88,7 @@ std::string nameOf(const Control& control) {
 
 void list(unsigned process) {
   for (const Control& control : controlsOf(process)) {
+    if (nameOf(control).empty()) continue;
     std::cout << take(atspi_accessible_get_role_name(control.get(), nullptr)) << '\t'
               << nameOf(control) << '\t' << (is(control, ATSPI_STATE_ENABLED) ? "" : "disabled ")
               << (is(control, ATSPI_STATE_CHECKED) ? "checked" : "") << '\n';
@@ -87,7 +96,7 @@ void list(unsigned process) {
 }
 
 bool isWorkable(const Control& control) {
-  const AtspiRole role = atspi_accessible_get_role(control.get(), nullptr);
+  const AtspiRole role = roleOf(control);
   return is(control, ATSPI_STATE_ENABLED) &&
          (role == ATSPI_ROLE_PUSH_BUTTON || role == ATSPI_ROLE_TOGGLE_BUTTON ||
           role == ATSPI_ROLE_CHECK_BOX || role == ATSPI_ROLE_RADIO_BUTTON ||
@@ -107,6 +116,8 @@ Owned<AtspiAction> waitForAction(unsigned process, const std::string& name) {
       if (isWorkable(control) && answersTo(control, name)) {
         return Owned<AtspiAction>(atspi_accessible_get_action_iface(control.get()));
       }
+      // AT-SPI would reach what lies under a dialog, which a user cannot.
+      if (roleOf(control) == ATSPI_ROLE_DIALOG) break;
     }
     std::this_thread::sleep_for(kPollPeriod);
   }
@@ -125,6 +136,7 @@ int press(unsigned process, const std::string& name, bool onCue) {
     std::cin.get();
   }
   // No answer is no failure: the control may have opened a dialog or ended the program.
+  atspi_set_timeout(kActionLimitMs, 0);
   atspi_action_do_action(action.get(), 0, nullptr);
   return EXIT_SUCCESS;
 }
@@ -142,6 +154,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   atspi_init();
+  atspi_set_timeout(tessary::kQueryLimitMs, 0);
   const auto process = static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10));
   if (presses) return tessary::press(process, arguments[2], arguments[1] == "on-cue");
   tessary::list(process);
