@@ -50,6 +50,17 @@ class ZorvLanguageTest : public testing::Test {
   ZorvLanguage& language = ZorvLanguage::shared();
 };
 
+TEST_F(ZorvLanguageTest, ATextWithAValueIsLookedUpWholeAndThenByItsPattern) {
+  attach(R"({"de": {"{} devices": "{} Geräte", "1 devices": "Ein Gerät"}})");
+  const auto devices = [](const char* count) { return QV("{} 台", "{} devices", count); };
+  EXPECT_EQ(devices("2"), "2 devices");
+  language.setSelection("zh-Hans");
+  EXPECT_EQ(devices("2"), "2 台");
+  language.setSelection("de");
+  EXPECT_EQ(devices("2"), "2 Geräte");
+  EXPECT_EQ(devices("1"), "Ein Gerät");
+}
+
 TEST_F(ZorvLanguageTest, FollowsTheSystemUntilALanguageIsChosen) {
   defaults.set("zorvLanguage", "xx");
   attach("{}");
