@@ -19,9 +19,9 @@ xcb_atom_t atom(xcb_connection_t* x, std::string_view name) {
 
 void setListedInTaskBar(QWindow& window, bool isListed) {
   const auto* native = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!native) return;
   // Qt's own connection, so that the request arrives after the one that shows the window.
-  xcb_connection_t* x = native->connection();
+  xcb_connection_t* x = native ? native->connection() : nullptr;
+  if (!x) return;
   constexpr std::uint32_t kRemove = 0;
   constexpr std::uint32_t kAdd = 1;
   constexpr std::uint32_t kFromApplication = 1;

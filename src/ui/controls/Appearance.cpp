@@ -1,6 +1,7 @@
 #include "ui/controls/Appearance.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOption>
@@ -14,11 +15,11 @@ namespace tessary {
 namespace {
 
 /// Left to itself, Qt draws Han characters in the forms of the system's language and not the
-/// chosen one, and picks cuts of the other scripts that are too tall for a line.
+/// chosen one, and takes whichever family has the other scripts, however ill it matches.
 constexpr std::pair<std::string_view, const char*> kScriptFamilies[] = {
     {"zh-Hans", "Noto Sans CJK SC"}, {"zh-Hant", "Noto Sans CJK TC"},
     {"ja", "Noto Sans CJK JP"},      {"ko", "Noto Sans CJK KR"},
-    {"ar", "Noto Sans Arabic UI"},   {"hi", "Noto Sans Devanagari UI"},
+    {"ar", "Noto Sans Arabic"},      {"hi", "Noto Sans Devanagari"},
 };
 
 /// Fusion, with the standard controls drawn as flat as our own.
@@ -84,7 +85,7 @@ class FlatStyle final : public QProxyStyle {
 }  // namespace
 
 Appearance::Appearance(ColorScheme scheme)
-    : desktopFamily_(QApplication::font().family()),
+    : desktopFamily_(QFontInfo(QApplication::font()).family()),
       language_(ZorvLanguage::shared().observe([this] { followLanguage(); })) {
   QApplication::setStyle(new FlatStyle);
   setColorScheme(scheme);

@@ -18,6 +18,7 @@ class Appearance {
  private:
   void followLanguage() const;
 
+  /// Resolved, because Qt passes over an alias such as "Sans Serif" in a list of families.
   QString desktopFamily_;
   Subscription language_;
 };

@@ -8,7 +8,15 @@
 namespace tessary {
 
 namespace {
+
 constexpr double kLineSpacing = 1.4;
+
+bool hasRightToLeftLetters(const QString& text) {
+  return std::ranges::any_of(text, [](QChar letter) {
+    return letter.direction() == QChar::DirR || letter.direction() == QChar::DirAL;
+  });
+}
+
 }  // namespace
 
 TextBlock::TextBlock(const QWidget& widget, const QString& text, int maxLines)
@@ -27,7 +35,9 @@ void TextBlock::draw(QPainter& painter, const QRect& rect, Qt::Alignment horizon
   const int height = static_cast<int>(all.size()) * lineHeight();
   int baseline =
       rect.top() + (rect.height() - height) / 2 + qRound((lineHeight() + metrics_.capHeight()) / 2);
-  painter.setLayoutDirection(widget_.layoutDirection());
+  // A Latin name in a mirrored window would have its punctuation at the wrong ends.
+  painter.setLayoutDirection(hasRightToLeftLetters(text_) ? widget_.layoutDirection()
+                                                          : Qt::LeftToRight);
   for (const QString& line : all) {
     const QSize size(qCeil(metrics_.horizontalAdvance(line)), lineHeight());
     const QRect placed = QStyle::alignedRect(widget_.layoutDirection(), horizontal, size, rect);

@@ -15,6 +15,9 @@ namespace tessary {
 
 namespace {
 
+/// Around the name, for its focus ring. The row gives up as much of its own spacing.
+constexpr QMargins kRingRoom = padding(6, 4);
+
 class SelectionBox final : public Checkbox {
  public:
   using Checkbox::Checkbox;
@@ -26,6 +29,7 @@ class SelectionBox final : public Checkbox {
     QPainter painter(this);
     QRect square(0, 0, 24, 24);
     square.moveCenter(rect().center());
+    if (isChecked()) painter.fillRect(square.adjusted(4, 4, -4, -4), Qt::white);  // The tick.
     drawSymbol(painter, isChecked() ? "checkmark.square.fill" : "square", square,
                Theme::color(Ink::blue));
     Theme::drawFocusRing(painter, *this, 7);
@@ -93,7 +97,8 @@ void DeviceSessionControls::setSession(const SessionPtr& session) {
 DeviceRow::DeviceRow(DeviceEntry entry, SenderController& controller, DeviceSelection& selection)
     : entry_(std::move(entry)), controller_(controller), selection_(selection) {
   auto* controls = new DeviceSessionControls(controller);
-  setLayout(hStack(14, {makeCheckbox(), filling(makeNameArea()), controls}, padding(16)));
+  setLayout(hStack(14 - kRingRoom.left(), {makeCheckbox(), filling(makeNameArea()), controls},
+                   padding(16, 16 - kRingRoom.top())));
   bind([=, this] {
     controls->setSession(controller_.devices().session(entry_));
     const bool isFocused = selection_.focusedID() == entry_.id;
@@ -119,9 +124,11 @@ QWidget* DeviceRow::makeCheckbox() {
 QWidget* DeviceRow::makeNameArea() {
   const auto name = [this] { return entry_.name; };
   auto* area = titled(new NameArea([this] { selection_.focus(entry_.id); }), name);
-  area->setLayout(vStack(6, {titled(new TextLabel(TextStyle::headline, Ink::primary, 2), name),
-                             titled(new TextLabel(TextStyle::caption, Ink::secondary),
-                                    [this] { return detailLine(); })}));
+  area->setLayout(vStack(
+      6,
+      {titled(new TextLabel(TextStyle::headline, Ink::primary, 2), name),
+       titled(new TextLabel(TextStyle::caption, Ink::secondary), [this] { return detailLine(); })},
+      kRingRoom));
   return area;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/window/OptionsPanel.h"
 
+#include <QGridLayout>
 #include <QPainter>
 
 #include "app/Presenter.h"
@@ -55,24 +56,31 @@ int OptionsPanel::widthIn(int windowWidth) {
 }
 
 QWidget* OptionsPanel::makeOptions() {
-  auto* title = titled(new TextLabel(Theme::font(TextStyle::title3, QFont::Bold)),
+  auto* title = titled(new TextLabel(Theme::font(TextStyle::title3, QFont::Bold), Ink::primary, 3),
                        [this] { return entry_.name + QV(" 的设置", " settings"); });
   auto* scope = titled(new TextLabel(TextStyle::callout, Ink::secondary),
                        [] { return QV("仅应用于此设备", "Only applies to this device"); });
   auto* apply = titled(new BorderedButton(ControlSize::regular, [this] { confirmAndApply(); }), [] {
     return QV("应用到此设备（重新连接）", "Apply to this device (reconnect)");
   });
-  return boxed(vStack(20, {title, scope, makeModeRow(), makeQualityRow(),
-                           presentWhile(apply, [this] { return selection_.isLive(entry_); })}));
+  auto* form = new QGridLayout;
+  form->setHorizontalSpacing(12);
+  form->setColumnStretch(1, 1);
+  form->addWidget(
+      titled(new TextLabel(TextStyle::callout), [] { return QV("显示模式", "Display mode"); }), 0,
+      0);
+  form->addWidget(makeModeSwitch(), 0, 1);
+  form->addWidget(titled(new TextLabel(TextStyle::callout), qualityTitle), 1, 0);
+  form->addWidget(makeQualityPicker(), 1, 1);
+  return boxed(vStack(
+      20, {title, scope, form, presentWhile(apply, [this] { return selection_.isLive(entry_); })}));
 }
 
-QLayout* OptionsPanel::makeModeRow() {
+QWidget* OptionsPanel::makeModeSwitch() {
   auto* modes = new ModeSwitch;
   modes->setLayout(hStack(0, {filling(makeModeButton(CaptureMode::extend)),
                               filling(makeModeButton(CaptureMode::mirror))}));
-  return hStack(
-      12, {titled(new TextLabel(TextStyle::callout), [] { return QV("显示模式", "Display mode"); }),
-           filling(modes)});
+  return modes;
 }
 
 QWidget* OptionsPanel::makeModeButton(CaptureMode mode) {
@@ -82,7 +90,7 @@ QWidget* OptionsPanel::makeModeButton(CaptureMode mode) {
   return titled(button, [mode] { return modeTitle(mode); });
 }
 
-QLayout* OptionsPanel::makeQualityRow() {
+QWidget* OptionsPanel::makeQualityPicker() {
   auto* picker = new Picker([this](std::size_t index) {
     controller_.setOptions(entry_, std::nullopt, allCases<StreamQuality>.at(index));
   });
@@ -93,7 +101,7 @@ QLayout* OptionsPanel::makeQualityRow() {
     picker->display(qualityTitle(), titles,
                     static_cast<std::size_t>(controller_.options(entry_).quality));
   });
-  return hStack(12, {titled(new TextLabel(TextStyle::callout), qualityTitle), filling(picker)});
+  return picker;
 }
 
 void OptionsPanel::confirmAndApply() {

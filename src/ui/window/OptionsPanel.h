@@ -15,9 +15,9 @@ class OptionsPanel final : public LiveView {
 
  private:
   QWidget* makeOptions();
-  QLayout* makeModeRow();
+  QWidget* makeModeSwitch();
   QWidget* makeModeButton(CaptureMode mode);
-  QLayout* makeQualityRow();
+  QWidget* makeQualityPicker();
   void confirmAndApply();
   void paintEvent(QPaintEvent* event) override;
 
