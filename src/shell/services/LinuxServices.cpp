@@ -1,9 +1,23 @@
 #include "shell/services/LinuxServices.h"
 
+#include <malloc.h>
+
 #include "links/accessory/AccessoryDeviceWatcher.h"
 #include "links/usbmux/UsbmuxDeviceWatcher.h"
 
 namespace tessary {
+
+namespace {
+constexpr int kPictureSizedBytes = 256 * 1024;
+constexpr int kMostHeaps = 2;
+}  // namespace
+
+LinuxServices::LinuxServices(Scheduler& scheduler) : scheduler_(scheduler) {
+  // Left to itself, glibc opens a heap for each of a session's threads, serves even picture
+  // buffers from them, and keeps all that when the session is long gone.
+  mallopt(M_MMAP_THRESHOLD, kPictureSizedBytes);
+  mallopt(M_ARENA_MAX, kMostHeaps);
+}
 
 SenderServices LinuxServices::senderServices(PatternWindows& patternWindows) {
   return {.scheduler = scheduler_,

@@ -22,7 +22,7 @@ namespace tessary {
 class LinuxServices {
  public:
   /// Throws std::runtime_error when there is no X display.
-  explicit LinuxServices(Scheduler& scheduler) : scheduler_(scheduler) {}
+  explicit LinuxServices(Scheduler& scheduler);
 
   X11Desktop& desktop() { return desktop_; }
   SenderServices senderServices(PatternWindows& patternWindows);
