@@ -6,6 +6,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "rig/CabledDevice.h"
 #include "rig/Usage.h"
 #include "support/Wait.h"
 
@@ -65,7 +66,7 @@ Instant Stage::waitForPicture(std::size_t device) const {
   const FrameWatcher& watcher = watchers_.at(device);
   if (!waitUntil([&] { return !watcher.seen().empty(); })) {
     throw std::runtime_error("no picture came:\n" + sender_->output() +
-                             receivers_[device].output());
+                             receivers_[device]->output());
   }
   return watcher.seen().begin()->second;
 }
@@ -80,14 +81,14 @@ ReferenceStage::ReferenceStage(const Scene& scene) : Stage(scene, false) {
   Environment screen = environmentOf(0);
   screen["SDL_RENDER_DRIVER"] = "software";
   screen["SDL_FRAMEBUFFER_ACCELERATION"] = "0";
-  receivers_.emplace_back(
+  receivers_.push_back(std::make_unique<Process>(
       words("ffmpeg -nostdin -v warning -fflags nobuffer -flags low_delay -probesize 32 "
             "-analyzeduration 0 -thread_type slice -threads 4 -f nut "
-            "-i tcp://127.0.0.1:5000?listen=1 -fps_mode passthrough -pix_fmt bgra "
+            "-i tcp://127.0.0.1:5000?listen=1 -fps_mode passthrough -pix_fmt bgra -threads 1 "
             "-window_borderless 1 -window_x 0 -window_y 0 -f sdl2 reference"),
-      screen);
+      screen));
   if (!waitUntil([] { return run({"ss", "-ltn"}).find(":5000") != std::string::npos; })) {
-    throw std::runtime_error(receivers_[0].output());
+    throw std::runtime_error(receivers_[0]->output());
   }
   sender_.emplace(
       words(fmt::format("ffmpeg -nostdin -v warning -probesize 32 -f x11grab -framerate 60 "
@@ -101,7 +102,7 @@ ReferenceStage::ReferenceStage(const Scene& scene) : Stage(scene, false) {
 
 ReferenceStage::~ReferenceStage() {
   sender_.reset();
-  receivers_[0].signal(SIGKILL);
+  receivers_[0]->signal(SIGKILL);
   receivers_.clear();
 }
 
@@ -111,14 +112,8 @@ TessaryStage::TessaryStage(const Scene& scene, const AccessibilityBus& accessibi
   std::vector<std::string> sockets;
   for (std::size_t device = 0; device < scene.devices; ++device) {
     sockets.push_back(folder_ / Hub::udid(device));
-    receivers_.emplace_back(
-        std::vector<std::string>{buildPath("bin/tessary-device"), "--usb-socket", sockets.back(),
-                                 "--name", nameOf(device), "--fullscreen", "--panel",
-                                 fmt::format("{}x{}@1", scene.width, scene.height)},
-        environmentOf(device));
-    if (!waitUntil([&] { return std::filesystem::exists(sockets.back()); })) {
-      throw std::runtime_error(receivers_.back().output());
-    }
+    receivers_.push_back(startCabledDevice(sockets.back(), nameOf(device), scene.width,
+                                           scene.height, environmentOf(device)));
   }
   hub_.emplace(folder_ / "usbmuxd", sockets);
 

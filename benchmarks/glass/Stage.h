@@ -45,7 +45,7 @@ class Stage {
   Environment environmentOf(std::size_t device) const { return screens_.at(device).environment(); }
 
   XServer desktop_;
-  std::deque<Process> receivers_;
+  std::vector<std::unique_ptr<Process>> receivers_;
   std::optional<Process> sender_;
 
  private:

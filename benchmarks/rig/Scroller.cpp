@@ -44,8 +44,7 @@ Scroller::Scroller(const std::string& displayName, PixelRect window, int pixelsA
       pixelsAFrame_(pixelsAFrame),
       window_(xcb_generate_id(x_.get())),
       pen_(xcb_generate_id(x_.get())),
-      page_(makePixmap(2 * window.height)),
-      backBuffer_(makePixmap(window.height)) {
+      page_(xcb_generate_id(x_.get())) {
   const std::uint32_t yes = 1;
   const std::uint32_t no = 0;
   x_.send(xcb_create_window, kDepth, window_, x_.root(), rect_.x, rect_.y, rect_.width,
@@ -70,14 +69,9 @@ FrameTimes Scroller::drawn() const {
   return drawn_;
 }
 
-xcb_pixmap_t Scroller::makePixmap(int height) const {
-  const xcb_pixmap_t pixmap = xcb_generate_id(x_.get());
-  x_.send(xcb_create_pixmap, kDepth, pixmap, x_.root(), rect_.width, height);
-  return pixmap;
-}
-
 void Scroller::uploadPage() const {
   const QImage page = renderPage(rect_.width, rect_.height);
+  x_.send(xcb_create_pixmap, kDepth, page_, x_.root(), page.width(), page.height());
   for (int y = 0; y < page.height(); y += kRowsARequest) {
     const int rows = std::min(kRowsARequest, page.height() - y);
     x_.send(xcb_put_image, XCB_IMAGE_FORMAT_Z_PIXMAP, page_, pen_, rect_.width, rows, 0, y, 0,
@@ -86,30 +80,23 @@ void Scroller::uploadPage() const {
 }
 
 void Scroller::draw(std::uint32_t number) {
-  // The next frame is made ready before its time, so that showing it is one request.
-  const Instant now = SystemClock::shared().now();
-  x_.send(xcb_copy_area, backBuffer_, window_, pen_, 0, 0, 0, 0, rect_.width, rect_.height);
-  x_.sync();
   {
     const std::scoped_lock lock(mutex_);
-    drawn_[number] = now;
+    drawn_[number] = SystemClock::shared().now();
   }
-  // Not at once, or the X server would be busy with it when the capture asks for its picture.
-  std::this_thread::sleep_until(now + fromSeconds(0.7 / kFramesPerSecond));
-
-  const std::uint32_t next = number + 1;
-  x_.send(xcb_copy_area, page_, backBuffer_, pen_, 0, next * pixelsAFrame_ % rect_.height, 0, 0,
+  // Text and number appear together.
+  const ServerGrab grab(x_);
+  x_.send(xcb_copy_area, page_, window_, pen_, 0, number * pixelsAFrame_ % rect_.height, 0, 0,
           rect_.width, rect_.height);
   for (int index = 0; index < FrameNumber::kCells; ++index) {
-    const std::uint32_t colour = (FrameNumber::cells(next) >> index & 1) != 0 ? 0xFFFFFF : 0;
+    const std::uint32_t colour = (FrameNumber::cells(number) >> index & 1) != 0 ? 0xFFFFFF : 0;
     const PixelRect cell = FrameNumber::cell(index, rect_.width, rect_.height);
     const xcb_rectangle_t area{static_cast<std::int16_t>(cell.x), 0,
                                static_cast<std::uint16_t>(cell.width),
                                static_cast<std::uint16_t>(cell.height)};
     x_.send(xcb_change_gc, pen_, XCB_GC_FOREGROUND, &colour);
-    x_.send(xcb_poly_fill_rectangle, backBuffer_, pen_, 1, &area);
+    x_.send(xcb_poly_fill_rectangle, window_, pen_, 1, &area);
   }
-  x_.sync();
 }
 
 }  // namespace tessary

@@ -20,7 +20,6 @@ class Scroller {
   FrameTimes drawn() const;
 
  private:
-  xcb_pixmap_t makePixmap(int height) const;
   void uploadPage() const;
   void draw(std::uint32_t number);
 
@@ -30,7 +29,6 @@ class Scroller {
   const xcb_window_t window_;
   const xcb_gcontext_t pen_;
   const xcb_pixmap_t page_;
-  const xcb_pixmap_t backBuffer_;
 
   std::atomic<bool> paused_ = false;
   mutable std::mutex mutex_;
