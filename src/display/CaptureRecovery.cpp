@@ -47,7 +47,11 @@ Task<> CaptureRecovery::runCaptureRecoveryRound() {
     Log::info("console is back — resuming capture recovery");
   }
   captureRecoveryInFlight_ = true;
-  if (!co_await reattach()) co_await reconfiguration_.reconfigure(*lastHello_);
+  if (co_await reattach()) {
+    co_await reconfiguration_.catchUp();
+  } else {
+    co_await reconfiguration_.reconfigure();
+  }
   recoveryRoundEnded();
 }
 

@@ -24,7 +24,7 @@ Reconfiguration::Reconfiguration(Scope scope, const std::optional<PhoneInfo>& la
       selectionSettlesAt_(scope_.now()) {}
 
 void Reconfiguration::helloChanged(const PhoneInfo& previous) {
-  if (!planner_.streamSelectionInputsChanged(previous, *lastHello_)) return;
+  if (!isStranded() && !planner_.streamSelectionInputsChanged(previous, *lastHello_)) return;
   if (isResponsive()) {
     scheduleReconfigure();
   } else {
@@ -35,40 +35,32 @@ void Reconfiguration::helloChanged(const PhoneInfo& previous) {
 void Reconfiguration::scheduleCanvasRebuild() {
   canvasNeedsRebuild_ = true;
   scope_.postAfter(kCanvasRebuildDelay, [this] {
-    if (!canvasNeedsRebuild_ || reconfiguring_ || !isResponsive()) return;
-    canvasNeedsRebuild_ = false;
-    scope_.spawn(reconfigure(*lastHello_));
+    if (canvasNeedsRebuild_ && isResponsive()) scope_.spawn(reconfigure());
   });
 }
 
-Task<> Reconfiguration::catchUp(PhoneInfo applied) {
-  if (reconfiguring_ || !isOutdated(applied)) co_return;
-  canvasNeedsRebuild_ = false;
-  co_await reconfigure(*lastHello_);
+Task<> Reconfiguration::catchUp() {
+  if (pipeline_.isRunning() && isOutdated()) co_await reconfigure();
 }
 
-Task<> Reconfiguration::reconfigure(PhoneInfo hello) {
+Task<> Reconfiguration::reconfigure() {
   if (reconfiguring_ || scope_.isStopped()) co_return;
   reconfiguring_ = true;
-  lastRunFailed_ = false;
   try {
-    co_await applyUntilCurrent(std::move(hello));
+    co_await applyUntilCurrent();
   } catch (const CancellationError&) {
     // The session has stopped, or whoever took its display away will bring capture back.
-  } catch (const std::exception& error) {
-    lastRunFailed_ = true;
-    Log::info("reconfigure failed: {}", error.what());
-    steps_.onStatus(fmt::format("Stream reconfiguration failed: {}", error.what()));
   }
   reconfiguring_ = false;
 }
 
-// Without a running capture somebody else is starting one and will see the change, except after a
-// failed run.
-bool Reconfiguration::isResponsive() const { return pipeline_.isRunning() || lastRunFailed_; }
+bool Reconfiguration::isStranded() const { return lastPassFailed_ && !pipeline_.isRunning(); }
 
-bool Reconfiguration::isOutdated(const PhoneInfo& applied) const {
-  return canvasNeedsRebuild_ || planner_.streamSelectionInputsChanged(applied, *lastHello_);
+// Otherwise somebody else is starting a capture, and catches up with the change afterwards.
+bool Reconfiguration::isResponsive() const { return pipeline_.isRunning() || isStranded(); }
+
+bool Reconfiguration::isOutdated() const {
+  return canvasNeedsRebuild_ || planner_.streamSelectionInputsChanged(plannedFor_, *lastHello_);
 }
 
 std::optional<Duration> Reconfiguration::noteSelectionChange() {
@@ -86,7 +78,7 @@ void Reconfiguration::scheduleReconfigure() {
   const auto settle = noteSelectionChange();
   if (!settle && pendingReconfigure_.isActive()) return;
   pendingReconfigure_ = scope_.after(settle.value_or(kSettleAfterSingleChange),
-                                     [this] { scope_.spawn(reconfigure(*lastHello_)); });
+                                     [this] { scope_.spawn(reconfigure()); });
 }
 
 Task<> Reconfiguration::waitForSelectionToSettle() {
@@ -94,18 +86,29 @@ Task<> Reconfiguration::waitForSelectionToSettle() {
   co_await checkCancellation();
 }
 
-Task<> Reconfiguration::applyUntilCurrent(PhoneInfo target) {
-  while (true) {
-    const PanelFacts panel = target.facts();
-    Log::info("reconfiguring stream for a {}x{} panel", panel.pixelsWide, panel.pixelsHigh);
-    pipeline_.stop();
-    co_await steps_.restartCapture(target);
+Task<> Reconfiguration::apply(PhoneInfo hello) {
+  const PanelFacts panel = hello.facts();
+  Log::info("reconfiguring stream for a {}x{} panel", panel.pixelsWide, panel.pixelsHigh);
+  plannedFor_ = hello;
+  pipeline_.stop();
+  try {
+    co_await steps_.restartCapture(std::move(hello));
+  } catch (const CancellationError&) {
+    throw;
+  } catch (const std::exception& error) {
+    lastPassFailed_ = true;
+    Log::info("reconfigure failed: {}", error.what());
+    steps_.onStatus(fmt::format("Stream reconfiguration failed: {}", error.what()));
+  }
+}
 
-    if (isOutdated(target)) co_await waitForSelectionToSettle();
-    if (!isOutdated(target)) co_return;
-    canvasNeedsRebuild_ = false;
+Task<> Reconfiguration::applyUntilCurrent() {
+  while (true) {
+    canvasNeedsRebuild_ = lastPassFailed_ = false;
     pendingReconfigure_.cancel();
-    target = *lastHello_;
+    co_await apply(*lastHello_);
+    if (isOutdated()) co_await waitForSelectionToSettle();
+    if (!isOutdated()) co_return;
   }
 }
 

@@ -24,19 +24,25 @@ class Reconfiguration {
   void helloChanged(const PhoneInfo& previous);
   /// Has the canvas planned again shortly, or else by whatever next starts capture.
   void scheduleCanvasRebuild();
-  /// Applies what has changed since capture was started for `applied`, if anything.
-  Task<> catchUp(PhoneInfo applied);
-  /// Reports a failure as the status. Does nothing during a run, which picks changes up itself.
-  Task<> reconfigure(PhoneInfo hello);
+  /// Somebody else is about to set the display up for `hello`.
+  void willSetUpFor(PhoneInfo hello) { plannedFor_ = std::move(hello); }
+  /// For whoever has started capture: applies what changed while there was none, if anything.
+  Task<> catchUp();
+  /// Applies the newest hello, and reports a failure as the status. Does nothing during a run,
+  /// which picks changes up itself.
+  Task<> reconfigure();
   bool isReconfiguring() const { return reconfiguring_; }
 
  private:
+  /// A pass has failed, and nothing has brought capture back since.
+  bool isStranded() const;
   bool isResponsive() const;
-  bool isOutdated(const PhoneInfo& applied) const;
+  bool isOutdated() const;
   std::optional<Duration> noteSelectionChange();
   void scheduleReconfigure();
   Task<> waitForSelectionToSettle();
-  Task<> applyUntilCurrent(PhoneInfo target);
+  Task<> apply(PhoneInfo hello);
+  Task<> applyUntilCurrent();
 
   Scope scope_;
   const std::optional<PhoneInfo>& lastHello_;
@@ -44,8 +50,10 @@ class Reconfiguration {
   CapturePipeline& pipeline_;
   Steps steps_;
 
+  /// The hello that the display was last set up or adapted for.
+  PhoneInfo plannedFor_;
   bool reconfiguring_ = false;
-  bool lastRunFailed_ = false;
+  bool lastPassFailed_ = false;
   bool canvasNeedsRebuild_ = false;
   Timer pendingReconfigure_;
   std::optional<Instant> lastSelectionChange_;

@@ -43,13 +43,14 @@ SessionDisplay::SessionDisplay(Scope scope, const DisplayServices& services, Cap
 
 Task<> SessionDisplay::start() {
   const PhoneInfo hello = *lastHello_;
+  reconfiguration_.willSetUpFor(hello);
   if (mode_ == CaptureMode::extend) {
     services_.liveDisplays.add(scope_.share<RenumberableDisplay>(this));
     co_await setup_.setupExtend(hello);
   } else {
     co_await mirrorMainDisplay(hello, "no displays found");
   }
-  co_await reconfiguration_.catchUp(hello);
+  co_await reconfiguration_.catchUp();
 }
 
 void SessionDisplay::captureStopped(const CaptureStop& reason) {
@@ -116,10 +117,10 @@ Task<> SessionDisplay::rebuild() {
   co_await checkCancellation();
   if (!std::exchange(recovery_.releasedForRenumbering, false)) co_return;
   Log::info("rebuilding display after renumbering");
-  const PhoneInfo hello = *lastHello_;
+  reconfiguration_.willSetUpFor(*lastHello_);
   try {
-    co_await setup_.setupExtend(hello);
-    co_await reconfiguration_.catchUp(hello);
+    co_await setup_.setupExtend(*lastHello_);
+    co_await reconfiguration_.catchUp();
   } catch (const std::runtime_error& error) {
     Log::info("rebuild after renumbering failed ({}) — falling back to capture recovery",
               error.what());

@@ -37,7 +37,7 @@ class SessionDisplay final : private RenumberableDisplay {
   void captureStopped(const CaptureStop& reason);
   void capturedWrongDisplay();
   void hevcUnavailable() { planCanvasAgain(); }
-  void hevcFailing() { scope_.spawn(reconfiguration_.reconfigure(*lastHello_)); }
+  void hevcFailing() { scope_.spawn(reconfiguration_.reconfigure()); }
 
   // Any thread.
   const DesktopPlanner& planner() const { return planner_; }

@@ -176,6 +176,27 @@ TEST_F(Extend, AfterAFailedReconfigurationTheNextHelloStartsAnother) {
   say(rotated);
   scheduler.advance(1s);
   EXPECT_EQ(session->status(), "Extending to iPad (1536×2048)");
+
+  // Also the same hello, as a receiver says it after a redial.
+  displays.refusesCapture = true;
+  say(helloText());
+  scheduler.advance(1s);
+  displays.refusesCapture = false;
+  say(helloText());
+  scheduler.advance(1s);
+  EXPECT_EQ(session->status(), "Extending to iPad (2048×1536)");
+}
+
+TEST_F(Extend, AHelloDuringAPassThatFailsIsAppliedAllTheSame) {
+  connect();
+  displays.lists = [this](const Monitor& monitor) { return !isVirtual(monitor); };
+  say(helloText(2048, 1536, R"(,"videoCaps":[])"));
+  scheduler.advance(100ms);
+  say(rotated);
+  displays.lists = [](auto&) { return true; };
+  scheduler.advance(1s);
+  EXPECT_EQ(log.count("reconfigure failed: "), 1);
+  EXPECT_EQ(session->status(), "Extending to iPad (1536×2048)");
 }
 
 TEST_F(Extend, AClashOfUnitNumbersRenumbersTheOtherSessionsInOrder) {
@@ -219,6 +240,20 @@ TEST_F(Recovery, WaitsForTheConsoleAndThenReattaches) {
   displays.stopCaptures({"by the user", true});
   scheduler.runUntilIdle();
   EXPECT_THAT(session->events, ElementsAre("stoppedByUser"));
+}
+
+TEST_F(Recovery, AppliesWhatChangedWhileCaptureWasDown) {
+  connect();
+  displays.stopCaptures({"broken"});
+  say(rotated);
+  advanceAlive(3s);
+  EXPECT_EQ(desktop(), (Size{768, 1024}));
+
+  displays.stopCaptures({"broken"});
+  session->sender.setDisplaySize(DisplaySize::moreSpace, pad);
+  advanceAlive(3s);
+  EXPECT_EQ(desktop(), (Size{960, 1280}));
+  EXPECT_EQ(streams().back(), "h264 1536x2048");
 }
 
 TEST_F(Recovery, TheFifthFailedRoundEndsTheSession) {
