@@ -140,6 +140,13 @@ TEST(DesktopPolicy, ShrinksOnlyADefaultDesktopToTheStream) {
   EXPECT_EQ(outcome(moreSpace).caption(), "Looks like 1280 × 960");
 }
 
+TEST(DesktopPolicy, KeepsAnEnlargedNarrowCanvasWithinThePixelCap) {
+  const DesktopPlan narrow = DesktopPolicy::plan({65'536, 2880, 2.0, {}, {}}, default_);
+  const VirtualCanvasSize canvas =
+      DesktopPolicy::canvas(narrow, "h264", {.legacyCeiling = PixelSize{1920, 1080}});
+  EXPECT_EQ(canvas, (VirtualCanvasSize{4096, 178, 2}));
+}
+
 TEST(VirtualCanvasSizing, BootstrapsWithinItsBox) {
   using VirtualCanvasSizing::plan;
   EXPECT_EQ(plan(3840, 2160, 1), (VirtualCanvasPlan{{3840, 2160, 1}, {3200, 1800, 1}, 8192}));

@@ -103,7 +103,8 @@ VirtualCanvasSize canvas(const DesktopPlan& plan, std::string_view codec,
                          sideRatio(minimumTwoXPoints, shorterSide(shrunk))](std::int64_t side) {
     return evenSide(static_cast<std::int64_t>(std::ceil(factor * static_cast<double>(side))));
   };
-  return {grow(shrunk.pointsWide), grow(shrunk.pointsHigh), scale};
+  // Growing the short side of a very narrow canvas would take its long side far past the cap.
+  return withinPixelCap({grow(shrunk.pointsWide), grow(shrunk.pointsHigh), scale});
 }
 
 DisplaySizeOutcome outcome(const DesktopPlan& plan, DisplaySize choice, StreamQuality quality,
