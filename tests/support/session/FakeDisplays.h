@@ -40,6 +40,7 @@ class FakeDisplays final : public Displays, public ScreenCapture {
   std::function<bool(const Monitor&)> lists = [](auto&) { return true; };
   bool refusesHiDPI = false;
   bool refusesCapture = false;
+  bool rendersPreviews = true;
   /// The next display's unit number, in place of the lowest free one.
   std::optional<std::uint32_t> nextUnit;
 
@@ -66,6 +67,7 @@ class FakeDisplays final : public Displays, public ScreenCapture {
   std::unique_ptr<Activity> start(DisplayId display, const CaptureSettings& settings,
                                   CaptureHandlers handlers) override;
   std::optional<Image> render(const PixelBuffer& /*pixels*/, int width, int height) override {
+    if (!rendersPreviews) return std::nullopt;
     return Image{width, height, Bytes(static_cast<std::size_t>(width * height * 4))};
   }
 
