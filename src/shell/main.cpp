@@ -24,8 +24,21 @@ namespace {
 
 constexpr auto kWindDownLimit = 5s;
 
-// Not quit(), which would first try to close the windows.
 void endMainLoop() { QCoreApplication::exit(); }
+
+/// Ends without a question when the desktop logs out. Qt would close the windows first, and give
+/// up when the main window refuses.
+class Application final : public QApplication {
+ public:
+  using QApplication::QApplication;
+
+ private:
+  bool event(QEvent* event) override {
+    if (event->type() != QEvent::Quit) return QApplication::event(event);
+    endMainLoop();
+    return true;
+  }
+};
 
 /// Until the user quits or a signal comes. The sessions have been told to stop when it returns.
 void runApplication(const SenderServices& services, const SenderController::UsbWatchers& watchers,
@@ -39,7 +52,7 @@ void runApplication(const SenderServices& services, const SenderController::UsbW
       preference.prefersDark.observe([&] { appearance.setColorScheme(scheme()); });
 
   HarborlightMacApp app(services, watchers, desktop, endMainLoop);
-  const TerminationSignals signals(endMainLoop);
+  const TerminationSignals termination(endMainLoop);
   instance->listen([&app] { app.appDelegate().applicationShouldHandleReopen(); });
   app.appDelegate().applicationDidFinishLaunching();
   QApplication::exec();
@@ -90,7 +103,7 @@ void run(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication::setApplicationName("Tessary");
   QApplication::setDesktopFileName("tessary");
-  const QApplication application(argc, argv);
+  const Application application(argc, argv);
   serve(std::move(instance));
 }
 

@@ -12,6 +12,7 @@ namespace tessary {
 
 namespace {
 constexpr QSize kInitialSize(1120, 720);
+constexpr QMargins kTitleBarRoom(0, 32, 0, 0);
 }  // namespace
 
 MainWindow::MainWindow(UserDefaults& defaults,
@@ -33,7 +34,7 @@ void MainWindow::show() {
 void MainWindow::create() {
   window_ = makeContent_();
   window_->installEventFilter(&lifecycle_);
-  const QRect room = window_->screen()->availableGeometry();
+  const QRect room = window_->screen()->availableGeometry() - kTitleBarRoom;
   window_->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
                                            kInitialSize.boundedTo(room.size()), room));
   updateTitle();

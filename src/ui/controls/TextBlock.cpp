@@ -10,10 +10,18 @@ namespace tessary {
 namespace {
 
 constexpr double kLineSpacing = 1.4;
+constexpr double kTallLineSpacing = 1.7;
 
 bool hasRightToLeftLetters(const QString& text) {
   return std::ranges::any_of(text, [](QChar letter) {
     return letter.direction() == QChar::DirR || letter.direction() == QChar::DirAL;
+  });
+}
+
+/// Whose letters reach well above and below Latin ones.
+bool hasTallScript(const QString& text) {
+  return std::ranges::any_of(text, [](QChar letter) {
+    return letter.script() == QChar::Script_Arabic || letter.script() == QChar::Script_Devanagari;
   });
 }
 
@@ -66,6 +74,9 @@ QStringList TextBlock::lines(int width) const {
   return lines;
 }
 
-int TextBlock::lineHeight() const { return qCeil(widget_.font().pixelSize() * kLineSpacing); }
+int TextBlock::lineHeight() const {
+  return qCeil(widget_.font().pixelSize() *
+               (hasTallScript(text_) ? kTallLineSpacing : kLineSpacing));
+}
 
 }  // namespace tessary

@@ -9,7 +9,7 @@ class QWidget;
 namespace tessary {
 
 /// Plain text in a widget's font and direction. It wraps between words, or within one that is too
-/// long, and its last line is cut short. Lines are equally high in every script.
+/// long, and its last line is cut short.
 class TextBlock {
  public:
   static constexpr int kAnyNumberOfLines = std::numeric_limits<int>::max();

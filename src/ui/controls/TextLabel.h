@@ -18,7 +18,6 @@ class TextLabel : public QLabel {
       : TextLabel(Theme::font(style), ink, maxLines) {}
 
   void setTitle(const std::string& title) { setText(QString::fromStdString(title)); }
-  Ink ink() const { return ink_; }
   void setInk(Ink ink);
 
   QSize sizeHint() const override { return block().naturalSize(); }

@@ -20,6 +20,32 @@
 
 namespace tessary {
 
+namespace {
+
+/// Not a member, because the sheet may be gone by the time an alert is answered.
+void resetAndroidPairing(SenderController& controller, const ViewServices& services) {
+  const Alert question{
+      .message = QV("取消已保存的安卓信任？", "Forget trusted Android devices?"),
+      .informativeText =
+          QV("将断开安卓会话，下次连接需要在安卓设备上重新允许。苹果设备的配对不受影响。",
+             "Android sessions will disconnect. Approve again on the Android device next time. "
+             "Apple device pairing is unchanged."),
+      .buttons = {QV("清除安卓配对", "Clear Android pairing"), QV("取消", "Cancel")}};
+  if (services.presenter.runAlert(question) != 0) return;
+  try {
+    AndroidPinnedTLS(services.keychain).clearSavedPins();
+  } catch (const PairingTransport::Failure&) {
+    services.presenter.runAlert(
+        {.message = QV("无法重置配对，请稍后重试", "Could not reset pairing. Try again later.")});
+    return;
+  }
+  for (const SessionPtr& session : std::vector(controller.sessions())) {
+    if (session->deviceKind() == "Android") controller.disconnect(session);
+  }
+}
+
+}  // namespace
+
 SettingsPanel::SettingsPanel(SenderController& controller, PermissionMonitor& permissions,
                              LaunchAtLogin& login, const ViewServices& services, Job onDone)
     : controller_(controller), permissions_(permissions), login_(login), services_(services) {
@@ -100,7 +126,7 @@ QLayout* SettingsPanel::makeMoreSettings() {
       boxed(vStack(14,
                    {makePresentationRow(), PermissionRow::wifiDiscovery(permissions_, controller_),
                     link([] { return QV("重置安卓配对…", "Reset Android pairing…"); },
-                         [this] { resetAndroidPairing(); }),
+                         [this] { resetAndroidPairing(controller_, services_); }),
                     link([] { return QV("诊断日志", "Diagnostic logs"); },
                          [this] { Log::revealInFinder(services_.workspace, services_.mainQueue); }),
                     displays},
@@ -140,27 +166,6 @@ void SettingsPanel::openNotices() const {
 
 void SettingsPanel::openDisplaySettings() const {
   if (!services_.workspace.openDisplaySettings()) permissions_.openPrivacyPane("Displays");
-}
-
-void SettingsPanel::resetAndroidPairing() const {
-  const Alert question{
-      .message = QV("取消已保存的安卓信任？", "Forget trusted Android devices?"),
-      .informativeText =
-          QV("将断开安卓会话，下次连接需要在安卓设备上重新允许。苹果设备的配对不受影响。",
-             "Android sessions will disconnect. Approve again on the Android device next time. "
-             "Apple device pairing is unchanged."),
-      .buttons = {QV("清除安卓配对", "Clear Android pairing"), QV("取消", "Cancel")}};
-  if (services_.presenter.runAlert(question) != 0) return;
-  try {
-    AndroidPinnedTLS(services_.keychain).clearSavedPins();
-  } catch (const PairingTransport::Failure&) {
-    services_.presenter.runAlert(
-        {.message = QV("无法重置配对，请稍后重试", "Could not reset pairing. Try again later.")});
-    return;
-  }
-  for (const SessionPtr& session : std::vector(controller_.sessions())) {
-    if (session->deviceKind() == "Android") controller_.disconnect(session);
-  }
 }
 
 }  // namespace tessary

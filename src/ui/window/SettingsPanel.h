@@ -29,7 +29,6 @@ class SettingsPanel final : public LiveView {
 
   void openNotices() const;
   void openDisplaySettings() const;
-  void resetAndroidPairing() const;
 
   SenderController& controller_;
   PermissionMonitor& permissions_;

@@ -112,6 +112,7 @@ TEST_F(Settings, ResettingAndroidPairingEndsOnlyAndroidSessionsAndOnlyWhenItSucc
   EXPECT_EQ(sessionIDs().size(), 3);
   EXPECT_TRUE(pins.read(id));
 
+  duringAlert = [sheet = dialog()] { delete sheet; };
   choose("Reset Android pairing…");
   EXPECT_THAT(sessionIDs(), ElementsAre("usb:Pad", "usb:aoa:Silent"));
   EXPECT_FALSE(pins.read(id));
