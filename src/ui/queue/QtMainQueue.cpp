@@ -1,5 +1,6 @@
 #include "ui/queue/QtMainQueue.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -7,7 +8,17 @@
 namespace tessary {
 
 void QtMainQueue::post(Job job) {
-  QMetaObject::invokeMethod(&context_, std::move(job), Qt::QueuedConnection);
+  const std::scoped_lock lock(mutex_);
+  jobs_.push_back(std::move(job));
+  QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+}
+
+void QtMainQueue::customEvent(QEvent* /*event*/) {
+  std::unique_lock lock(mutex_);
+  const Job job = std::move(jobs_.front());
+  jobs_.pop_front();
+  lock.unlock();
+  job();
 }
 
 void QtMainQueue::postAt(Instant due, Job job) {
@@ -16,9 +27,9 @@ void QtMainQueue::postAt(Instant due, Job job) {
     return;
   }
   const auto delay = std::chrono::ceil<std::chrono::milliseconds>(due - clock().now());
-  QTimer::singleShot(std::max(delay, 0ms), Qt::PreciseTimer, &context_, std::move(job));
+  QTimer::singleShot(std::max(delay, 0ms), Qt::PreciseTimer, this, std::move(job));
 }
 
-bool QtMainQueue::isCurrent() const { return QThread::currentThread() == context_.thread(); }
+bool QtMainQueue::isCurrent() const { return QThread::currentThread() == thread(); }
 
 }  // namespace tessary

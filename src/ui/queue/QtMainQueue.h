@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QObject>
+#include <deque>
+#include <mutex>
 
 #include "platform/Queue.h"
 
 namespace tessary {
 
 /// The main thread as a queue: its jobs run in Qt's event loop. Made on the main thread.
-class QtMainQueue final : public Queue {
+class QtMainQueue final : public Queue, public QObject {
  public:
   void post(Job job) override;
   void postAt(Instant due, Job job) override;
@@ -15,7 +17,12 @@ class QtMainQueue final : public Queue {
   const Clock& clock() const override { return SystemClock::shared(); }
 
  private:
-  QObject context_;
+  void customEvent(QEvent* event) override;
+
+  // Jobs do not travel inside Qt's events: ThreadSanitizer cannot see Qt's locks, and would take
+  // everything that a job touches for a race.
+  std::mutex mutex_;
+  std::deque<Job> jobs_;
 };
 
 }  // namespace tessary
