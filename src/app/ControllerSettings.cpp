@@ -9,6 +9,7 @@ namespace {
 using Dictionary = UserDefaults::Dictionary;
 
 constexpr auto kPresentationKey = "presentation";
+constexpr auto kQualityKey = "quality";
 constexpr auto kInstallIDsKey = "installIDByUDID";
 
 std::string identityKey(const std::string& sessionID) { return "displaySerialBump." + sessionID; }
@@ -25,7 +26,7 @@ ControllerSettings::ControllerSettings(UserDefaults& defaults)
       host_(defaults.text("host").value_or("127.0.0.1")),
       port_(defaults.text("port").value_or("9012")),
       defaultOptions_{caseOr(defaults.text("mode"), StreamOptions().mode),
-                      caseOr(defaults.text("quality"), StreamOptions().quality)},
+                      caseOr(defaults.text(kQualityKey), StreamOptions().quality)},
       installIDByUDID_(defaults.get<Dictionary>(kInstallIDsKey).value_or(Dictionary())) {}
 
 AppPresentation ControllerSettings::presentation() const {
@@ -45,6 +46,11 @@ void ControllerSettings::setInstallID(const std::string& udid, const std::string
   if (installID(udid) == id) return;
   installIDByUDID_[udid] = id;
   defaults_.set(kInstallIDsKey, installIDByUDID_);
+}
+
+void ControllerSettings::setDefaultQuality(StreamQuality quality) {
+  defaultOptions_.quality = quality;
+  defaults_.set(kQualityKey, std::string(rawValue(quality)));
 }
 
 std::string ControllerSettings::optionsKey(const ConnectionTarget& target) const {

@@ -33,6 +33,7 @@ class ControllerSettings {
 
   /// For a device that has none of its own.
   const StreamOptions& defaultOptions() const { return defaultOptions_; }
+  void setDefaultQuality(StreamQuality quality);
   /// The same for both paths of a device that has once been seen over USB.
   std::string optionsKey(const ConnectionTarget& target) const;
   StreamOptions options(const ConnectionTarget& target) const;

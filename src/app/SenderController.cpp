@@ -114,6 +114,11 @@ void SenderController::setPresentation(AppPresentation presentation) {
   changed_.notify();
 }
 
+void SenderController::setQuality(StreamQuality quality) {
+  settings_.setDefaultQuality(quality);
+  changed_.notify();
+}
+
 StreamOptions SenderController::options(const DeviceEntry& entry) const {
   const auto& target = entry.preferredTarget();
   return target ? settings_.options(*target) : settings_.defaultOptions();

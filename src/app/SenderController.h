@@ -34,6 +34,8 @@ class SenderController {
   AppPresentation presentation() const { return settings_.presentation(); }
   void setPresentation(AppPresentation presentation);
 
+  /// For the devices that have no options of their own.
+  void setQuality(StreamQuality quality);
   StreamOptions options(const DeviceEntry& entry) const;
   /// For later sessions. applyOptions() restarts a running one.
   void setOptions(const DeviceEntry& entry, std::optional<CaptureMode> mode,

@@ -219,7 +219,9 @@ TEST_F(Controller, AServiceThatStaysAwayEndsASessionWhoseLinkIsDown) {
 }
 
 TEST_F(Controller, OptionsFollowADeviceToItsOtherPathAndRestartOnlyIt) {
-  defaults.set("quality", std::string("fast"));
+  controller->setQuality(StreamQuality::fast);
+  EXPECT_EQ(controller->options({}).quality, StreamQuality::fast);
+  EXPECT_EQ(defaults.text("quality"), "fast");
   launch();
   apple({{1, "U1", "Pad"}, {2, "U2", "Other"}});
   connect(Target::usb("U2"));
