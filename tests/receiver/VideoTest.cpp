@@ -186,6 +186,11 @@ TEST_F(ReceiverVideo, ReportsLatenciesInEveryFifthWindow) {
   EXPECT_EQ(captureTimes.back(), std::nullopt);
   EXPECT_EQ(receiver.perf->e2eP50, 0);
   EXPECT_EQ(receiver.fps.get(), 1);
+
+  Bytes indented = toBytes(R"( {"cap":1000})");
+  append(indented, small.pictures[5]);
+  deliver(sender, indented);
+  EXPECT_EQ(captureTimes.back(), 1000);
 }
 
 TEST_F(ReceiverVideo, AWindowCountsStallsHitchesAndWhatTheSenderSays) {

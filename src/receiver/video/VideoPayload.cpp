@@ -24,7 +24,7 @@ bool isControlPayload(ByteView payload) {
 VideoPayload::VideoPayload(ByteView payload) : rest_(payload), header_(takeUpToStartCode()) {}
 
 FrameTiming VideoPayload::timing() const {
-  const auto header = isControlPayload(header_) ? parseJsonObject(header_) : std::nullopt;
+  const auto header = header_.size() < kControlLimitBytes ? parseJsonObject(header_) : std::nullopt;
   if (!header) return {};
   return {jsonNumber(*header, "cap"), jsonNumber(*header, "snd")};
 }
