@@ -28,10 +28,4 @@ void TextLabel::paintEvent(QPaintEvent* /*event*/) {
   block().draw(painter, rect(), alignment() & Qt::AlignHorizontal_Mask);
 }
 
-void setPlainToolTip(QWidget& widget, const std::string& text) {
-  const QString plain = QString::fromStdString(text);
-  widget.setToolTip("<qt>" + plain.toHtmlEscaped() + "</qt>");
-  widget.setAccessibleDescription(plain);
-}
-
 }  // namespace tessary

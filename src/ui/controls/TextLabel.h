@@ -34,7 +34,4 @@ class TextLabel : public QLabel {
   int maxLines_;
 };
 
-/// Tool tips are read as markup when they look like it; this one shows `text` as it stands.
-void setPlainToolTip(QWidget& widget, const std::string& text);
-
 }  // namespace tessary

@@ -33,32 +33,40 @@ class StatusDot final : public QWidget {
 /// Its title is only its accessible name.
 class PreviewView final : public TextLabel {
  public:
-  PreviewView() : TextLabel(TextStyle::body) {}
-
-  void setImage(const Image& image) {
-    const QSize before = image_.size();
-    image_ = QImage(image.bgra.data(), image.width, image.height, QImage::Format_ARGB32).copy();
-    if (image_.size() != before) updateGeometry();
-    update();
-  }
+  explicit PreviewView(SessionPtr session)
+      : TextLabel(TextStyle::body),
+        session_(std::move(session)),
+        pictures_(session_->preview.observe([this] {
+          updateGeometry();
+          update();
+        })) {}
 
   QSize sizeHint() const override { return fitted(QWIDGETSIZE_MAX); }
   int heightForWidth(int width) const override { return fitted(width).height(); }
 
  private:
+  /// Refers to the session's pixels, so it is not to be kept.
+  QImage image() const {
+    const auto& preview = session_->preview.get();
+    if (!preview) return {};
+    return {preview->bgra.data(), preview->width, preview->height, QImage::Format_ARGB32};
+  }
+
   QSize fitted(int width) const {
-    return image_.isNull() ? QSize(0, 0) : image_.size().scaled(width, 240, Qt::KeepAspectRatio);
+    const QSize size = image().size();
+    return size.isEmpty() ? QSize(0, 0) : size.scaled(width, 240, Qt::KeepAspectRatio);
   }
 
   void paintEvent(QPaintEvent* /*event*/) override {
-    if (image_.isNull()) return;
+    const QImage shown = image();
+    if (shown.isNull()) return;
     const QRect frame =
         QStyle::alignedRect(layoutDirection(), Qt::AlignLeading, fitted(width()), rect());
     // A brush, because a clip has jagged corners.
-    QBrush picture(image_);
+    QBrush picture(shown);
     picture.setTransform(
         QTransform::fromTranslate(frame.x(), frame.y())
-            .scale(1.0 * frame.width() / image_.width(), 1.0 * frame.height() / image_.height()));
+            .scale(1.0 * frame.width() / shown.width(), 1.0 * frame.height() / shown.height()));
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.setPen(Qt::NoPen);
@@ -66,8 +74,16 @@ class PreviewView final : public TextLabel {
     painter.drawRoundedRect(frame, 12, 12);
   }
 
-  QImage image_;
+  SessionPtr session_;
+  Subscription pictures_;
 };
+
+/// Tool tips are read as markup when they look like it; this one shows `text` as it stands.
+void setPlainToolTip(QWidget& widget, const std::string& text) {
+  const QString plain = QString::fromStdString(text);
+  widget.setToolTip("<qt>" + plain.toHtmlEscaped() + "</qt>");
+  widget.setAccessibleDescription(plain);
+}
 
 QWidget* symbolButton(const char* symbol, const std::string& name, Job action) {
   auto* button = new BorderedButton(ControlSize::small, std::move(action));
@@ -138,10 +154,7 @@ QLayout* SessionRow::makeButtons() {
 
 QWidget* SessionRow::makePreview() {
   auto* preview =
-      titled(new PreviewView, [] { return QV("当前屏幕预览", "Live display preview"); });
-  bind([=, this] {
-    if (const auto& image = session_->preview.get()) preview->setImage(*image);
-  });
+      titled(new PreviewView(session_), [] { return QV("当前屏幕预览", "Live display preview"); });
   return presentWhile(preview,
                       [this] { return session_->preview.get() && !session_->failed.get(); });
 }
