@@ -10,10 +10,8 @@ namespace tessary::DirectCable {
 
 namespace {
 
-std::string withoutZone(const std::string& address) { return address.substr(0, address.find('%')); }
-
 bool isLinkLocalAddress(const std::string& text) {
-  const std::string address = withoutZone(text);
+  const std::string address = text.substr(0, text.find('%'));
   std::array<std::uint8_t, sizeof(in6_addr)> bytes{};
   if (inet_pton(AF_INET, address.c_str(), bytes.data()) == 1) {
     return bytes[0] == 169 && bytes[1] == 254;
@@ -30,7 +28,7 @@ bool isLinkLocalName(std::string_view host) {
 std::vector<std::string> addresses(Network& network, const std::string& interfaceName) {
   std::vector<std::string> found;
   for (const InterfaceAddress& entry : network.interfaceAddresses()) {
-    if (entry.interface.name == interfaceName) found.push_back(withoutZone(entry.address));
+    if (entry.interface.name == interfaceName) found.push_back(entry.address);
   }
   return found;
 }

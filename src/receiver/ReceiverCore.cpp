@@ -15,7 +15,7 @@ constexpr Duration kWatchdogInterval = 2s;
 constexpr Duration kAddressWatchInterval = 5s;
 /// How long a close waits for its announcement to leave.
 constexpr Duration kAnnouncementLimit = 1s;
-constexpr const char* kHasConnectedKey = "hasConnectedBefore";
+constexpr const char* kHasConnectedBeforeKey = "hasConnectedBefore";
 
 }  // namespace
 
@@ -119,7 +119,7 @@ void ReceiverCore::adopt(ConnectionPtr connection, const Bytes& initialData) {
 void ReceiverCore::greet(std::string transport) {
   statistics_.setTransport(std::move(transport));
   publisher_.setConnected(true);
-  if (!defaults_.flag(kHasConnectedKey)) defaults_.set(kHasConnectedKey, true);
+  if (!defaults_.flag(kHasConnectedBeforeKey)) defaults_.set(kHasConnectedBeforeKey, true);
   announcer_.greetSession();
 }
 

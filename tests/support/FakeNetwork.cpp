@@ -1,17 +1,8 @@
 #include "support/FakeNetwork.h"
 
-#include "platform/Scope.h"
+#include "support/ScopedActivity.h"
 
 namespace tessary {
-
-namespace {
-
-struct Watch : Activity {
-  explicit Watch(QueuePtr queue) : scope(std::move(queue)) {}
-  LocalScope scope;
-};
-
-}  // namespace
 
 FakeConnection::FakeConnection(Endpoint endpoint, NetworkParameters madeWith)
     : parameters(std::move(madeWith)), endpoint_(std::move(endpoint)) {}
@@ -154,7 +145,7 @@ ListenerPtr FakeNetwork::makeListener(Endpoint local, NetworkParameters paramete
 
 std::unique_ptr<Activity> FakeNetwork::watchWiredPath(QueuePtr queue,
                                                       std::function<void(bool)> onUpdate) {
-  auto watch = std::make_unique<Watch>(std::move(queue));
+  auto watch = std::make_unique<ScopedActivity>(std::move(queue));
   onWiredPath_ = watch->scope.hop(std::move(onUpdate));
   return watch;
 }
@@ -162,7 +153,7 @@ std::unique_ptr<Activity> FakeNetwork::watchWiredPath(QueuePtr queue,
 std::unique_ptr<Activity> FakeNetwork::browse(
     std::string /*serviceType*/, QueuePtr queue,
     std::function<void(std::vector<BrowseResult>)> onResults) {
-  auto watch = std::make_unique<Watch>(std::move(queue));
+  auto watch = std::make_unique<ScopedActivity>(std::move(queue));
   onResults_ = watch->scope.hop(std::move(onResults));
   return watch;
 }

@@ -44,8 +44,4 @@ std::optional<AndroidUSBFunction> androidFunction(const UsbDevice& device) {
   return best;
 }
 
-std::string_view rawValue(AndroidUSBFunction function) {
-  return function == AndroidUSBFunction::adb ? "adb" : "mtp";
-}
-
 }  // namespace tessary

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/RawValue.h"
 #include "platform/Usb.h"
 
 namespace tessary {
@@ -7,9 +8,14 @@ namespace tessary {
 /// An interface that marks its device as an Android one, best evidence first.
 enum class AndroidUSBFunction { adb, mtp };
 
+template <>
+inline constexpr auto rawCases<AndroidUSBFunction> = std::to_array<RawCase<AndroidUSBFunction>>({
+    {AndroidUSBFunction::adb, "adb"},
+    {AndroidUSBFunction::mtp, "mtp"},
+});
+
 std::optional<AndroidUSBFunction> androidFunction(const UsbInterface& interface);
 /// The best evidence among the device's interfaces.
 std::optional<AndroidUSBFunction> androidFunction(const UsbDevice& device);
-std::string_view rawValue(AndroidUSBFunction function);
 
 }  // namespace tessary

@@ -20,8 +20,9 @@ Bytes oid(const std::vector<std::uint64_t>& arcs) {
   Bytes content{static_cast<std::uint8_t>(40 * arcs.at(0) + arcs.at(1))};
   for (const std::uint64_t arc : std::span(arcs).subspan(2)) {
     Bytes groups{static_cast<std::uint8_t>(arc & 0x7F)};
-    for (std::uint64_t rest = arc >> 7; rest > 0; rest >>= 7)
+    for (std::uint64_t rest = arc >> 7; rest > 0; rest >>= 7) {
       groups.push_back(0x80 | (rest & 0x7F));
+    }
     content.insert(content.end(), groups.rbegin(), groups.rend());
   }
   return tag(kObjectIdentifier, content);

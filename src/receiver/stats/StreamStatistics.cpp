@@ -179,8 +179,9 @@ void StreamStatistics::report(const PerfStats& stats) {
       {"hitch", stats.hitches},
   });
   statsReportCounter_ = 0;
-  for (auto* series : {&e2eWindow_, &encodeWindow_, &decodeWindow_, &photonWindow_})
+  for (auto* series : {&e2eWindow_, &encodeWindow_, &decodeWindow_, &photonWindow_}) {
     series->clear();
+  }
 }
 
 }  // namespace tessary

@@ -95,11 +95,8 @@ QWidget* OptionsPanel::makeQualityPicker() {
     controller_.setOptions(entry_, std::nullopt, allCases<StreamQuality>.at(index));
   });
   bind([=, this] {
-    std::vector<std::string> titles;
-    titles.reserve(allCases<StreamQuality>.size());
-    for (const auto quality : allCases<StreamQuality>) titles.push_back(ZorvText(label(quality)));
-    picker->display(qualityTitle(), titles,
-                    static_cast<std::size_t>(controller_.options(entry_).quality));
+    picker->displayCases(qualityTitle(), controller_.options(entry_).quality,
+                         [](StreamQuality quality) { return ZorvText(label(quality)); });
   });
   return picker;
 }

@@ -141,10 +141,8 @@ QLayout* SettingsPanel::makePresentationRow() {
   });
   picker->setFixedWidth(160);
   bind([=, this] {
-    std::vector<std::string> titles;
-    titles.reserve(allCases<AppPresentation>.size());
-    for (const auto choice : allCases<AppPresentation>) titles.push_back(label(choice));
-    picker->display(caption(), titles, static_cast<std::size_t>(controller_.presentation()));
+    picker->displayCases(caption(), controller_.presentation(),
+                         [](AppPresentation choice) { return label(choice); });
   });
   return hStack(kDefaultSpacing,
                 {filling(titled(new TextLabel(TextStyle::body), caption)), picker});

@@ -1,17 +1,8 @@
 #include "support/usb/FakeUsbBus.h"
 
-#include "platform/Scope.h"
+#include "support/ScopedActivity.h"
 
 namespace tessary {
-
-namespace {
-
-struct Watch : Activity {
-  explicit Watch(QueuePtr queue) : scope(std::move(queue)) {}
-  LocalScope scope;
-};
-
-}  // namespace
 
 class FakeUsbBus::Handle final : public UsbHandle {
  public:
@@ -72,7 +63,7 @@ std::unique_ptr<UsbHandle> FakeUsbBus::open(UsbEntry entry) {
 std::unique_ptr<Activity> FakeUsbBus::watch(QueuePtr queue,
                                             std::function<void(UsbDevice)> onAttached,
                                             std::function<void(UsbEntry)> onDetached) {
-  auto watch = std::make_unique<Watch>(std::move(queue));
+  auto watch = std::make_unique<ScopedActivity>(std::move(queue));
   const std::scoped_lock lock(mutex_);
   watchers_.push_back(
       {watch->scope.hop(std::move(onAttached)), watch->scope.hop(std::move(onDetached))});
