@@ -128,6 +128,15 @@ bool Link::peerAccepts(const std::string& codec) const {
 void Link::countSentFrame(std::size_t bytes) {
   ++framesSent_;
   bytesSent_ += bytes;
+  // A still screen sends no later frame that would bring the first report.
+  if (framesSent_ == 1) {
+    scope_.postAfter(statsWindowStart_ + kStatsWindow - scope_.now(),
+                     [this] { reportStatsIfDue(); });
+  }
+  reportStatsIfDue();
+}
+
+void Link::reportStatsIfDue() {
   const Duration elapsed = scope_.now() - statsWindowStart_;
   if (elapsed < kStatsWindow) return;
   const double bits = 8 * static_cast<double>(std::exchange(bytesSent_, 0));

@@ -58,6 +58,7 @@ class Link final : public VideoLink {
   void receiveBody(std::size_t length);
   bool peerAccepts(const std::string& codec) const;
   void countSentFrame(std::size_t bytes);
+  void reportStatsIfDue();
 
   Scope scope_;
   Events events_;

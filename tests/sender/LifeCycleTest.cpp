@@ -24,6 +24,15 @@ TEST_F(LifeCycle, MirroringSendsOnlyPingsUntilTheHelloAndThenStreams) {
   EXPECT_THAT(displays.requests, IsEmpty());
 }
 
+TEST_F(LifeCycle, TheOnlyFrameOfAStillScreenIsReportedWhenItsWindowEnds) {
+  start();
+  say(helloText());
+  EXPECT_THAT(pictures(), ElementsAre("key"));
+  EXPECT_EQ(session->framesSent, 0);
+  scheduler.advance(1s);
+  EXPECT_EQ(session->framesSent, 1);
+}
+
 TEST_F(LifeCycle, ASessionStoppedBeforeItsStartRunsStaysStopped) {
   session.emplace(scheduler, services(), options);
   session->sender.stop();
