@@ -26,6 +26,8 @@ bool themeIsDark() {
 
 DarkPreference::DarkPreference() : themeIsDark_(themeIsDark()) {
   prefersDark.set(themeIsDark_);
+  // Qt finds the types of a slot by name, and learns this name only when it is first used.
+  qRegisterMetaType<QDBusVariant>();
   QDBusConnection bus = QDBusConnection::sessionBus();
   bus.connect(kService, kPath, kInterface, "SettingChanged", this,
               SLOT(settingChanged(QString, QString, QDBusVariant)));

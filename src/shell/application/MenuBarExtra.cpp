@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "app/SenderController.h"
+#include "base/log/Log.h"
 #include "base/text/ZorvBrand.h"
 #include "base/text/ZorvLanguage.h"
 #include "shell/application/MainWindow.h"
@@ -72,6 +73,9 @@ MenuBarExtra::MenuBarExtra(SenderController& controller, MainWindow& window, con
     if (reason == QSystemTrayIcon::Trigger) menu_.popup(QCursor::pos());
   });
   tray_.show();
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    Log::info("there is no system tray: start Tessary again to bring its window back");
+  }
 }
 
 void MenuBarExtra::refresh() {
