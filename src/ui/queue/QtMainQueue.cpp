@@ -1,19 +1,22 @@
 #include "ui/queue/QtMainQueue.h"
 
-#include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
 
 namespace tessary {
 
+QtMainQueue::QtMainQueue() {
+  connect(this, &QtMainQueue::posted, this, &QtMainQueue::runOne, Qt::QueuedConnection);
+}
+
 void QtMainQueue::post(Job job) {
   const std::scoped_lock lock(mutex_);
   jobs_.push_back(std::move(job));
-  QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+  Q_EMIT posted();
 }
 
-void QtMainQueue::customEvent(QEvent* /*event*/) {
+void QtMainQueue::runOne() {
   std::unique_lock lock(mutex_);
   const Job job = std::move(jobs_.front());
   jobs_.pop_front();
