@@ -4,6 +4,7 @@
 #include <atspi/atspi.h>
 
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <ranges>
@@ -109,9 +110,15 @@ bool answersTo(const Control& control, const std::string& name) {
          take(atspi_accessible_get_accessible_id(control.get(), nullptr)).ends_with("." + name);
 }
 
+/// Unlike a signal, this tells a running process from one that has ended and is not yet reaped.
+bool isRunning(unsigned process) {
+  std::error_code error;
+  return std::filesystem::exists("/proc/" + std::to_string(process) + "/cwd", error);
+}
+
 Owned<AtspiAction> waitForAction(unsigned process, const std::string& name) {
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (std::chrono::steady_clock::now() < deadline) {
+  while (isRunning(process) && std::chrono::steady_clock::now() < deadline) {
     for (const Control& control : controlsOf(process) | std::views::reverse) {
       if (isWorkable(control) && answersTo(control, name)) {
         return Owned<AtspiAction>(atspi_accessible_get_action_iface(control.get()));
