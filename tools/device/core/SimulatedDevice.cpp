@@ -35,6 +35,7 @@ SimulatedDevice::SimulatedDevice(Services services, const DeviceOptions& options
           .hevcCapability = options.hevc ? std::optional(VideoCapability()) : std::nullopt,
           .serviceName = name()});
   receiver_->setOnDecodedFrame([this](DecodedPicturePtr picture, std::optional<double> captureMs) {
+    ++decodedFrames_;
     pictures_.post({std::move(picture), captureMs});
   });
   statistics_ = receiver_->perf.observe([this] { logStatistics(); });
@@ -83,9 +84,9 @@ void SimulatedDevice::logStatistics() {
   const PerfStats& stats = receiver_->perf.get();
   Log::info(
       "stats: transport={} codec={} fps={} mbps={:.1f} stalls={} encode50={:.1f} arrive50={:.1f} "
-      "decode50={:.1f} screen50={:.1f} screen95={:.1f}",
+      "decode50={:.1f} screen50={:.1f} screen95={:.1f} frames={}",
       stats.transport, stats.codec, stats.fps, stats.mbps, stats.stalls, stats.encodeP50,
-      stats.e2eP50, stats.decodeP50, stats.photonP50, stats.photonP95);
+      stats.e2eP50, stats.decodeP50, stats.photonP50, stats.photonP95, decodedFrames_.load());
 }
 
 }  // namespace tessary

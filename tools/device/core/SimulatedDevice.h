@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "device/core/DeviceIdentity.h"
 #include "device/core/DeviceNetwork.h"
 #include "device/core/DeviceOptions.h"
@@ -52,6 +54,7 @@ class SimulatedDevice {
   LibavDecoders decoders_;
   DecodingDisplayLayer displayLayer_;
   PngDecoder images_;
+  std::atomic<std::int64_t> decodedFrames_ = 0;
   std::unique_ptr<StreamReceiver> receiver_;
   Subscription statistics_;
   int statisticsWindows_ = 0;
