@@ -1,8 +1,8 @@
 #include "glass/Measurement.h"
 
-#include <algorithm>
 #include <stdexcept>
-#include <vector>
+
+#include "base/Percentile.h"
 
 namespace tessary {
 
@@ -16,10 +16,9 @@ Measurement Measurement::of(const FrameTimes& drawn, const FrameTimes& seen, Ins
     if (seen.contains(number)) latencies.push_back(1000 * toSeconds(seen.at(number) - drawnAt));
   }
   if (latencies.empty()) throw std::runtime_error("no frame was shown");
-  std::ranges::sort(latencies);
   const auto shown = static_cast<double>(latencies.size());
-  return {.p50 = latencies[latencies.size() / 2],
-          .p95 = latencies[latencies.size() * 95 / 100],
+  return {.p50 = percentile(latencies, 0.5),
+          .p95 = percentile(latencies, 0.95),
           .shareShown = shown / frames,
           .framesPerSecond = shown / toSeconds(to - from)};
 }

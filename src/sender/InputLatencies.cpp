@@ -1,6 +1,6 @@
 #include "sender/InputLatencies.h"
 
-#include <algorithm>
+#include "base/Percentile.h"
 
 namespace tessary {
 
@@ -19,11 +19,7 @@ void InputLatencies::record(double latency) {
 }
 
 double InputLatencies::percentile(double fraction) const {
-  if (samples_.empty()) return 0;
-  std::vector<double> sorted = samples_;
-  std::ranges::sort(sorted);
-  const auto index = static_cast<std::size_t>(static_cast<double>(sorted.size()) * fraction);
-  return sorted[std::min(index, sorted.size() - 1)];
+  return tessary::percentile(samples_, fraction);
 }
 
 }  // namespace tessary

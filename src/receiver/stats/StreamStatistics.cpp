@@ -5,6 +5,7 @@
 #include <limits>
 #include <numeric>
 
+#include "base/Percentile.h"
 #include "base/wire/Json.h"
 
 namespace tessary {
@@ -32,14 +33,6 @@ void appendRolling(std::vector<double>& series, double value) {
 }
 
 }  // namespace
-
-double percentile(std::vector<double> values, double fraction) {
-  if (values.empty()) return 0;
-  const auto rank = static_cast<std::ptrdiff_t>(fraction * static_cast<double>(values.size()));
-  const auto value = values.begin() + std::min(rank, std::ssize(values) - 1);
-  std::ranges::nth_element(values, value);
-  return *value;
-}
 
 StreamStatistics::StreamStatistics(const Clock& clock, const ClockEstimate& estimate,
                                    Handlers handlers)

@@ -10,9 +10,6 @@
 
 namespace tessary {
 
-/// The value below which `fraction` of `values` lie; 0 without values.
-double percentile(std::vector<double> values, double fraction);
-
 /// Measures a stream in windows of a second. Only a picture closes a window, so a still screen
 /// reports nothing. Receiver queue.
 class StreamStatistics {
