@@ -10,20 +10,31 @@ namespace tessary {
 
 namespace {
 
-/// Answers one request. True when the connection has become a tunnel.
-Task<bool> answerAsMultiplexer(OwnedConnection& client) {
+bool isConnect(ByteView request) {
+  return UsbmuxMessage::decodeBody(XmlPropertyListCodec(), request).contains("PortNumber");
+}
+
+Bytes replyTo(ByteView request) {
   using Dictionary = PropertyList::Dictionary;
   const XmlPropertyListCodec codec;
-  const Bytes header = (co_await client.receiveExactly(UsbmuxMessage::kHeaderBytes)).value();
-  const Bytes body = (co_await client.receiveExactly(UsbmuxMessage::bodyLength(header))).value();
-  const bool isConnect = UsbmuxMessage::decodeBody(codec, body).contains("PortNumber");
+  if (isConnect(request)) {
+    return UsbmuxMessage::encode(codec, {{"MessageType", {"Result"}}, {"Number", {0}}});
+  }
   const Dictionary properties{
       {"ConnectionType", {"USB"}}, {"DeviceID", {1}}, {"SerialNumber", {"UDID"}}};
   const PropertyList::Array devices{{Dictionary{{"Properties", {properties}}}}};
-  const Dictionary reply = isConnect ? Dictionary{{"MessageType", {"Result"}}, {"Number", {0}}}
-                                     : Dictionary{{"DeviceList", {devices}}};
-  co_await client.send(UsbmuxMessage::encode(codec, reply));
-  co_return isConnect;
+  return UsbmuxMessage::encode(codec, {{"DeviceList", {devices}}});
+}
+
+/// Answers requests until one makes the connection a tunnel. Throws when the client leaves first.
+Task<> answerAsMultiplexer(OwnedConnection& client) {
+  Bytes request;
+  do {
+    const auto header = co_await client.receiveExactly(UsbmuxMessage::kHeaderBytes);
+    const auto body = co_await client.receiveExactly(UsbmuxMessage::bodyLength(header.value()));
+    request = body.value();
+    co_await client.send(replyTo(request));
+  } while (!isConnect(request));
 }
 
 }  // namespace
@@ -84,9 +95,7 @@ Task<> ScriptedReceiver::greet(ConnectionPtr connection, bool behindMultiplexer)
   OwnedConnection newcomer(std::move(connection));
   try {
     co_await newcomer.start(scope_.queue());
-    if (behindMultiplexer) {
-      if (!co_await answerAsMultiplexer(newcomer)) co_return;
-    }
+    if (behindMultiplexer) co_await answerAsMultiplexer(newcomer);
   } catch (const std::exception&) {
     co_return;  // The sender gave up on this connection, as it may at any moment.
   }
