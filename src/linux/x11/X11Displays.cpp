@@ -177,7 +177,12 @@ void X11Displays::refresh() {
 }
 
 void X11Displays::publish() {
-  ScreenLayout layout = ScreenLayout::read(*x_);
+  // Read in the middle of another client's change, a layout would mix old places with new ones,
+  // and a display that is being turned off would be remembered where it never was.
+  ScreenLayout layout = [&] {
+    const ServerGrab grab(*x_);
+    return ScreenLayout::read(*x_);
+  }();
   for (auto& [id, ours] : software_) {
     const Rect bounds = layout.toPoints(layout.rectOf(ours.output));
     if (!bounds.isEmpty()) ours.lastOrigin = bounds.origin;

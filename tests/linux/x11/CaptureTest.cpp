@@ -214,7 +214,7 @@ TEST_F(CaptureTest, ALostServerEndsEverythingQuietly) {
   const Recording recording(capture, display->id(), {640, 480});
   server.kill();
   EXPECT_TRUE(waitUntil([&] { return recording.stops == 1 && capture.displays().empty(); }));
-  EXPECT_EQ(log.count("was lost"), 1);
+  EXPECT_TRUE(waitUntil([&] { return log.count("was lost") == 1; }));
   EXPECT_THROW(Recording(capture, display->id(), {640, 480}), std::runtime_error);
   EXPECT_FALSE(display->apply({800, 600}));
   EXPECT_EQ(displays.create({}, {800, 600}), nullptr);

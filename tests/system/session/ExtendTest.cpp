@@ -133,7 +133,9 @@ TEST_F(Extend, AnOutputThatIsTurnedOffComesBackWithPictures) {
   ScriptedReceiver& receiver = plugIn(helloText());
   extendTo(receiver);
   server.xrandr({"--output", "DUMMY1", "--off"});
-  ASSERT_TRUE(until([&] { return log.contains("capture died"); }));
+  // Either the capture or the display's own check notices it first.
+  ASSERT_TRUE(until([&] { return log.contains("capture died") || log.contains("mode vanished"); }));
+  ASSERT_TRUE(until([&] { return server.monitors().size() == 2; }));
   client.repaint(window, kBlue);
   EXPECT_TRUE(shows(receiver, kPanel, kBlue));
   EXPECT_THAT(server.monitors(), ElementsAre(kPrimary, "DUMMY1 1024x768+1280+0"));
