@@ -180,8 +180,8 @@ void X11Displays::publish() {
   // Read in the middle of another client's change, a layout would mix old places with new ones,
   // and a display that is being turned off would be remembered where it never was.
   ScreenLayout layout = [&] {
-    const ServerGrab grab(*x_);
-    return ScreenLayout::read(*x_);
+    const ServerGrab grab(reader_);
+    return ScreenLayout::read(reader_);
   }();
   for (auto& [id, ours] : software_) {
     const Rect bounds = layout.toPoints(layout.rectOf(ours.output));

@@ -55,6 +55,9 @@ class X11Displays final : public Displays, public std::enable_shared_from_this<X
   std::shared_ptr<const Snapshot> snapshot() const;
 
   std::shared_ptr<const XConnection> x_;
+  /// For publish(). Its grab waits for any other client's to end, and on `x_` would hold up the
+  /// button release that a window manager's grab is waiting for.
+  const XConnection reader_{x_->displayName()};
   /// Held across every change and publish(), so that no snapshot shows a change half made.
   std::mutex changeMutex_;
   SoftwareOutputs software_;

@@ -92,6 +92,24 @@ TEST_F(InputTest, AButtonIsNotLeftDown) {
               ElementsAre(SeenInput{press, 1, 200, 300}, SeenInput{release, 1, 200, 300}));
 }
 
+TEST_F(InputTest, ADragEndsUnderAWindowManagersGrabAlthoughTheLayoutChanges) {
+  input.post(MouseEvent{.kind = down, .location = {-300, 150}});
+  ASSERT_THAT(presses(), ElementsAre(1));
+  const XConnection& manager = client.connection();
+  const ServerGrab grab(manager);
+  manager.send(xcb_change_property, XCB_PROP_MODE_APPEND, manager.root(), XCB_ATOM_RESOURCE_MANAGER,
+               XCB_ATOM_STRING, 8, 1, "\n");
+  manager.sync();
+
+  // The drag goes on while the desktop hears of the change.
+  for (int step = 1; step <= 50; ++step) {
+    input.post(MouseEvent{.kind = dragged, .location = {-300.0 + step, 150}});
+    ASSERT_TRUE(waitUntil([&] { return client.input().back().x == 200 + 2 * step; }));
+  }
+  input.post(MouseEvent{.kind = up, .location = {-250, 150}});
+  EXPECT_TRUE(waitUntil([&] { return client.input().back().kind == release; }));
+}
+
 TEST_F(InputTest, WithoutUinputThePenIsAMouse) {
   input.post(ProximityEvent{.entering = true});
   for (const auto kind : {down, up, down, up}) {
