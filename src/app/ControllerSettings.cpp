@@ -14,11 +14,6 @@ constexpr auto kInstallIDsKey = "installIDByUDID";
 
 std::string identityKey(const std::string& sessionID) { return "displaySerialBump." + sessionID; }
 
-template <class Enum>
-Enum caseOr(const std::optional<std::string>& text, Enum fallback) {
-  return fromRawValue<Enum>(text.value_or("")).value_or(fallback);
-}
-
 }  // namespace
 
 ControllerSettings::ControllerSettings(UserDefaults& defaults)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tessary {
@@ -35,6 +36,12 @@ template <class Enum>
 constexpr std::optional<Enum> fromRawValue(std::string_view text) {
   const auto found = std::ranges::find(rawCases<Enum>, text, &RawCase<Enum>::text);
   return found == rawCases<Enum>.end() ? std::nullopt : std::optional(found->value);
+}
+
+/// The same for a stored text, which may be missing or unknown.
+template <class Enum>
+Enum caseOr(const std::optional<std::string>& text, Enum fallback) {
+  return fromRawValue<Enum>(text.value_or("")).value_or(fallback);
 }
 
 }  // namespace tessary

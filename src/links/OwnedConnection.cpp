@@ -4,15 +4,6 @@
 
 namespace tessary {
 
-namespace {
-
-template <class T>
-void fail(const Completion<T>& done, std::error_code error) {
-  done.fail(std::make_exception_ptr(std::system_error(error)));
-}
-
-}  // namespace
-
 void OwnedConnection::cancel() {
   if (connection_) connection_->cancel();
 }
@@ -22,7 +13,7 @@ Task<> OwnedConnection::start(QueuePtr queue) {
     connection_->setStateHandler([done](Connection::State state, std::error_code error) {
       using enum Connection::State;
       if (state == ready) done();
-      if (state == waiting || state == failed) fail(done, error);
+      if (state == waiting || state == failed) done.fail(error);
     });
     connection_->start(queue);
   });
@@ -32,14 +23,14 @@ Task<> OwnedConnection::start(QueuePtr queue) {
 Task<> OwnedConnection::send(Bytes bytes) {
   co_await awaitCallback([&](Completion<> done) {
     connection_->send(std::move(bytes),
-                      [done](std::error_code error) { error ? fail(done, error) : done(); });
+                      [done](std::error_code error) { error ? done.fail(error) : done(); });
   });
 }
 
 Task<Bytes> OwnedConnection::receive(std::size_t minimum, std::size_t maximum) {
   co_return co_await awaitCallback<Bytes>([&](Completion<Bytes> done) {
     connection_->receive(minimum, maximum, [done, minimum](Bytes bytes, std::error_code error) {
-      if (error && bytes.size() < minimum) return fail(done, error);
+      if (error && bytes.size() < minimum) return done.fail(error);
       done(std::move(bytes));
     });
   });

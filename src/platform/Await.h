@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <system_error>
 
 #include "platform/Task.h"
 
@@ -38,6 +39,9 @@ class Completion {
     state_->answer({});
   }
   void fail(std::exception_ptr error) const { state_->answer({.error = std::move(error)}); }
+  void fail(std::error_code error) const {
+    fail(std::make_exception_ptr(std::system_error(error)));
+  }
 
  private:
   std::shared_ptr<State> state_;

@@ -14,10 +14,7 @@ Task<T> withTimeLimit(Duration limit, Error error, Task<T> task) {
   const std::stop_callback passOn(context.stop, stop);
   const Timer timer = Timer::after(context.queue, limit, stop);
   try {
-    co_return co_await awaitUninterrupted<T>([&](Completion<T> done) {
-      detail::start({context.queue, source.get_token()},
-                    detail::deliver(std::move(task), std::move(done)), {});
-    });
+    co_return co_await detail::runIn({context.queue, source.get_token()}, std::move(task));
   } catch (const CancellationError&) {
     if (context.stop.stop_requested() || !source.stop_requested()) throw;
   }

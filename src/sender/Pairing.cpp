@@ -3,13 +3,13 @@
 #include "base/log/Log.h"
 #include "base/text/Encoding.h"
 #include "base/wire/Json.h"
+#include "links/pairing/PairingSecrets.h"
 #include "platform/Host.h"
 #include "sender/ControlMessages.h"
 
 namespace tessary {
 
 namespace {
-constexpr std::size_t kKeyBytes = 32;
 constexpr std::size_t kNonceDigits = 64;
 constexpr std::size_t kMaxNameCharacters = 80;
 }  // namespace
@@ -58,7 +58,7 @@ void Pairing::handlePairing(const Json& message) {
   if (!route_.is<UsbTransport>()) return;
   const auto id = jsonString(message, "id");
   const auto key = decodeBase64(jsonString(message, "key").value_or(""));
-  if (!id || !key || key->size() != kKeyBytes) return;
+  if (!id || !key || key->size() != PairingSecrets::kSecretBytes) return;
   try {
     if (keys_.read(*id) != key) keys_.store(*key, *id);
   } catch (const PairingTransport::Failure&) {

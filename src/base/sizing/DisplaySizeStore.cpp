@@ -13,7 +13,7 @@ std::string key(const std::optional<std::string>& installID, std::uint32_t seria
 }
 
 DisplaySize load(const std::string& key, const UserDefaults& defaults) {
-  return fromRawValue<DisplaySize>(defaults.text(key).value_or("")).value_or(DisplaySize::default_);
+  return caseOr(defaults.text(key), DisplaySize::default_);
 }
 
 void save(DisplaySize size, const std::string& key, UserDefaults& defaults) {

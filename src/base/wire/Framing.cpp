@@ -1,5 +1,7 @@
 #include "base/wire/Framing.h"
 
+#include "base/wire/Json.h"
+
 namespace tessary {
 
 Bytes frame(ByteView payload) {
@@ -9,6 +11,8 @@ Bytes frame(ByteView payload) {
   append(framed, payload);
   return framed;
 }
+
+Bytes frameJson(const Json& message) { return frame(asBytes(serializeJson(message))); }
 
 std::uint32_t readBigEndian32(ByteView bytes) {
   std::uint32_t value = 0;

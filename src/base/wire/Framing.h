@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/wire/JsonFwd.h"
 #include "platform/Bytes.h"
 
 namespace tessary {
@@ -10,6 +11,7 @@ inline constexpr std::size_t kFrameHeaderBytes = 4;
 inline constexpr std::size_t kMaxControlPayloadBytes = 1'048'575;
 
 Bytes frame(ByteView payload);
+Bytes frameJson(const Json& message);
 
 /// Reads the first four of at least four bytes.
 std::uint32_t readBigEndian32(ByteView bytes);

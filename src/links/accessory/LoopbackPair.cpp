@@ -26,7 +26,7 @@ class Door {
     co_await awaitCallback([this](Completion<> done) {
       const auto onState = [done](Listener::State state, std::error_code error) {
         if (state == Listener::State::ready) return done();
-        done.fail(std::make_exception_ptr(std::system_error(error)));
+        done.fail(error);
       };
       listener_->start(scope_.queue(), onState,
                        scope_.guard([this](ConnectionPtr arrival) { hold(std::move(arrival)); }));

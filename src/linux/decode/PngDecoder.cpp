@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/Owned.h"
+
 namespace tessary {
 
 std::optional<Image> PngDecoder::decodePng(ByteView file, int maxSidePixels) const {
   png_image png{.version = PNG_IMAGE_VERSION};
-  const std::unique_ptr<png_image, decltype(&png_image_free)> owner(&png, png_image_free);
+  const Owned<png_image, png_image_free> owner(&png);
   if (png_image_begin_read_from_memory(&png, file.data(), file.size()) == 0) return std::nullopt;
   if (std::cmp_greater(std::max(png.width, png.height), maxSidePixels)) return std::nullopt;
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/wire/Framing.h"
+
 namespace tessary {
 
 namespace {
@@ -47,9 +49,7 @@ EncodedPicture parseAccessUnit(ByteView annexB, VideoCodec codec) {
     if (role == Role::parameterSet) picture.parameterSets.push_back(toBytes(unit));
     // A delimiter would end up behind the parameter sets, where it may not stand.
     if (role == Role::parameterSet || role == Role::delimiter) continue;
-    for (const int shift : {24, 16, 8, 0}) {
-      picture.data.push_back(static_cast<std::uint8_t>(unit.size() >> shift));
-    }
+    appendBigEndian32(picture.data, static_cast<std::uint32_t>(unit.size()));
     append(picture.data, unit);
   }
   return picture;

@@ -3,7 +3,8 @@
 #include <systemd/sd-bus.h>
 
 #include <chrono>
-#include <memory>
+
+#include "platform/Owned.h"
 
 namespace tessary::LoginSession {
 
@@ -15,7 +16,7 @@ constexpr std::chrono::microseconds kReplyTimeout = std::chrono::seconds(1);
 std::optional<bool> readFlag(const char* property) {
   sd_bus* opened = nullptr;
   if (sd_bus_open_system(&opened) < 0) return std::nullopt;
-  const std::unique_ptr<sd_bus, decltype(&sd_bus_close_unref)> bus(opened, sd_bus_close_unref);
+  const Owned<sd_bus, sd_bus_close_unref> bus(opened);
   sd_bus_set_method_call_timeout(bus.get(), kReplyTimeout.count());
   int value = 0;
   // "auto" is the caller's session or, for a program started as a user service, the graphical one.

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/Owned.h"
+
 namespace tessary {
 
 namespace {
@@ -39,7 +41,7 @@ int scaled(double fraction, double lowest, int fullScale) {
 }  // namespace
 
 PenTablet::PenTablet(const TabletIdentity& identity) {
-  const std::unique_ptr<libevdev, decltype(&libevdev_free)> model(libevdev_new(), libevdev_free);
+  const Owned<libevdev, libevdev_free> model(libevdev_new());
   if (!model) throw std::bad_alloc();
   libevdev_set_name(model.get(), kName);
   libevdev_set_id_bustype(model.get(), BUS_VIRTUAL);

@@ -13,11 +13,10 @@ HostPort peerOf(const Connection& connection) {
 }
 
 void sendControl(Connection& connection, const Json& message, Job completion) {
-  connection.send(frame(asBytes(serializeJson(message))),
-                  [completion = std::move(completion)](std::error_code error) {
-                    if (error) Log::info("control send error: {}", error.message());
-                    if (completion) completion();
-                  });
+  connection.send(frameJson(message), [completion = std::move(completion)](std::error_code error) {
+    if (error) Log::info("control send error: {}", error.message());
+    if (completion) completion();
+  });
 }
 
 }  // namespace tessary

@@ -8,6 +8,7 @@
 #include "linux/desktop/DarkPreference.h"
 #include "linux/desktop/DesktopWorkspace.h"
 #include "linux/desktop/SingleInstance.h"
+#include "support/Eventually.h"
 #include "support/OffscreenApplication.h"
 #include "support/Wait.h"
 #include "support/services/MessageBus.h"
@@ -16,13 +17,6 @@ namespace tessary {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool eventually(const std::function<bool()>& condition) {
-  return waitUntil([&] {
-    QCoreApplication::processEvents();
-    return condition();
-  });
-}
 
 /// A desktop's service on the real bus, which gives every call the same answer.
 class DesktopService final : public QDBusVirtualObject {

@@ -49,13 +49,6 @@ UsbLead::UsbLead()
 // The whole group: socat has a process for each connection.
 UsbLead::~UsbLead() { kill(-relay_.pid(), SIGKILL); }
 
-Desk::Desk()
-    : windowManager_({"openbox", "--startup", "echo managing windows"}, desktop_.environment()) {
-  if (!windowManager_.waitForOutput("managing windows")) {
-    throw std::runtime_error(windowManager_.output());
-  }
-}
-
 Program Desk::launch() const {
   return {accessibility_,
           {buildPath("bin/tessary")},

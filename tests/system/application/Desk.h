@@ -5,6 +5,7 @@
 #include "support/services/AvahiDaemon.h"
 #include "support/services/Cable.h"
 #include "support/services/KeyringDaemon.h"
+#include "support/x11/WindowManager.h"
 #include "support/x11/XClient.h"
 #include "system/application/Program.h"
 
@@ -70,8 +71,6 @@ class Desk : public testing::Test {
   static constexpr PixelRect kPrimary{0, 0, kWidth, kHeight};
   static constexpr PixelRect kExtension{kWidth, 0, Tablet::kWidth, Tablet::kHeight};
 
-  Desk();
-
   Program launch() const;
   /// The same for a new user, who puts the install guide off.
   std::unique_ptr<Program> launchFirstTime() const;
@@ -89,7 +88,7 @@ class Desk : public testing::Test {
   const std::string untouched_ = desktop_.configuration();
 
  private:
-  Process windowManager_;
+  WindowManager windowManager_{desktop_};
   XClient painter_{desktop_};
   int coats_ = 0;
 };

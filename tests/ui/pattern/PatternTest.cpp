@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "linux/x11/X11Desktop.h"
+#include "support/Eventually.h"
 #include "support/Schedulers.h"
 #include "support/Wait.h"
 #include "support/x11/WindowManager.h"
@@ -34,12 +35,6 @@ TEST_P(PatternOnX11, CoversItsDisplayMovesWithoutTrailsAndGoesWithTheDisplay) {
   char* arguments[] = {program, nullptr};
   int count = 1;
   const QApplication application(count, arguments);
-  const auto eventually = [](const std::function<bool()>& condition) {
-    return waitUntil([&] {
-      QCoreApplication::processEvents();
-      return condition();
-    });
-  };
 
   X11Desktop desktop;
   ManualScheduler scheduler;

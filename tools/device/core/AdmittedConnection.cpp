@@ -24,7 +24,7 @@ void AdmittedConnection::send(Bytes bytes, SendHandler handler) {
   if (message && jsonString(*message, "type") == "hello") {
     bytes.clear();
     for (const Json& amended : admission_.amendHello(*message)) {
-      append(bytes, frame(asBytes(serializeJson(amended))));
+      append(bytes, frameJson(amended));
     }
   }
   inner_->send(std::move(bytes), std::move(handler));

@@ -1,11 +1,11 @@
 #include "device/core/AndroidEntrance.h"
 
-#include <openssl/crypto.h>
-
 #include "base/log/Log.h"
 #include "base/text/Encoding.h"
 #include "base/wire/Framing.h"
 #include "base/wire/Json.h"
+#include "links/pairing/Crypto.h"
+#include "links/pairing/PairingSecrets.h"
 #include "links/pairing/ReceiverCertificate.h"
 #include "platform/Await.h"
 
@@ -14,13 +14,10 @@ namespace tessary {
 namespace {
 
 constexpr const char* kTrustedComputers = "trusted-computers";
-constexpr std::size_t kCredentialBytes = 32;
 constexpr std::size_t kPieceBytes = 65'536;
 constexpr std::size_t kMaxNameCharacters = 80;
 /// A sender gives up on a link that has been silent for five seconds.
 constexpr Duration kKeepAliveInterval = 2s;
-
-Bytes framed(const Json& message) { return frame(asBytes(serializeJson(message))); }
 
 Task<Bytes> readBytes(OwnedConnection& connection, std::size_t count) {
   auto bytes = co_await connection.receiveExactly(count);
@@ -55,14 +52,14 @@ std::optional<AdvertisedService> AndroidEntrance::advertisement(AdvertisedServic
 Task<std::optional<Entrance::Admission>> AndroidEntrance::admit(OwnedConnection& connection) {
   const std::string nonce = encodeHex(PairingTransport::createKey());
   co_await connection.send(
-      framed({{"type", "pairingChallenge"}, {"id", identity_.installID()}, {"nonce", nonce}}));
+      frameJson({{"type", "pairingChallenge"}, {"id", identity_.installID()}, {"nonce", nonce}}));
   const Computer computer = co_await readPairRequest(connection, nonce);
 
   if (!isTrusted(computer)) {
     const bool isAccepted = co_await askUser(connection, computer.name);
     Log::info("pairing with {} {}", computer.name, isAccepted ? "accepted" : "declined");
     if (!isAccepted) {
-      co_await connection.send(framed({{"type", "pairingDeclined"}}));
+      co_await connection.send(frameJson({{"type", "pairingDeclined"}}));
       co_return std::nullopt;
     }
     identity_.store(kTrustedComputers, computer.name, computer.credential);
@@ -79,7 +76,7 @@ Task<AndroidEntrance::Computer> AndroidEntrance::readPairRequest(OwnedConnection
   Json message;
   while (jsonString(message, "type") != "pairRequest") message = co_await readMessage(connection);
   Bytes credential = decodeHex(jsonString(message, "credential").value_or("")).value_or(Bytes());
-  if (jsonString(message, "nonce") != nonce || credential.size() != kCredentialBytes) {
+  if (jsonString(message, "nonce") != nonce || credential.size() != PairingSecrets::kSecretBytes) {
     throw std::runtime_error("its answer to the challenge is wrong");
   }
   const std::string name =
@@ -89,8 +86,7 @@ Task<AndroidEntrance::Computer> AndroidEntrance::readPairRequest(OwnedConnection
 
 bool AndroidEntrance::isTrusted(const Computer& computer) const {
   const auto stored = identity_.read(kTrustedComputers, computer.name);
-  return stored && stored->size() == kCredentialBytes &&
-         CRYPTO_memcmp(stored->data(), computer.credential.data(), kCredentialBytes) == 0;
+  return stored && Crypto::equalInConstantTime(*stored, computer.credential);
 }
 
 Task<bool> AndroidEntrance::askUser(OwnedConnection& connection, const std::string& computerName) {
@@ -100,8 +96,8 @@ Task<bool> AndroidEntrance::askUser(OwnedConnection& connection, const std::stri
   co_return co_await awaitCallback<bool>([&](Completion<bool> done) {
     question = prompt_.ask(computerName, done);
     keepAlive = Timer::every(queue, kKeepAliveInterval, kKeepAliveInterval, [&connection, done] {
-      connection.get().send(framed({{"type", "ping"}}), [done](std::error_code error) {
-        if (error) done.fail(std::make_exception_ptr(std::system_error(error)));
+      connection.get().send(frameJson({{"type", "ping"}}), [done](std::error_code error) {
+        if (error) done.fail(error);
       });
     });
   });
