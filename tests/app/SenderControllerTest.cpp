@@ -14,6 +14,7 @@ using testing::IsEmpty;
 using Target = ConnectionTarget;
 
 const std::string kPadID = "0A1B2C3D-0000-4000-8000-123456789ABC";
+const std::string kRobotID = "5E6F7A8B-0000-4000-8000-123456789ABC";
 const std::string kHello =
     helloText(2048, 1536, R"(,"id":")" + kPadID + R"(","power":["x","shutdown"])");
 
@@ -123,6 +124,21 @@ TEST_F(Controller, ATargetDecidesTheTransportAndTheDisplaysIdentity) {
   }
 }
 
+TEST_F(Controller, AMovedDisplayIdentityIsKeptForTheNextConnect) {
+  constexpr std::uint32_t kSerial = 0xe0984a60;
+  displays.lists = [](const FakeDisplays::Monitor& monitor) {
+    return monitor.descriptor.serialNumber != kSerial;
+  };
+  connect(Target::usb("a"));
+  say(kHello);
+  scheduler.advance(5s);
+  const std::size_t earlier = displays.requests.size();
+  controller->end(controller->sessions().back());
+  connect(Target::usb("a"));
+  say(kHello);
+  EXPECT_EQ(displays.requests.at(earlier).serialNumber, kSerial + 1);
+}
+
 TEST_F(Controller, TheSessionModelFollowsItsSender) {
   connect(Target::usb("U1"));
   session().setDisplaySize(DisplaySize::native);
@@ -144,6 +160,31 @@ TEST_F(Controller, TheSessionModelFollowsItsSender) {
   EXPECT_EQ(displays.monitors.size(), 1);
 }
 
+TEST_F(Controller, ConnectingAndDisconnectingAreRemembered) {
+  connect(Target::usb("U1"));
+  connect(Target::usb("U2"));
+  connectOverWiFi(service("Pad"));
+  connectOverWiFi(service("Pod"));
+  controller->disconnectAll();
+  connect(Target::usb("U2"));
+  connectOverWiFi(service("Pod"));
+  EXPECT_THAT(*defaults.get<UserDefaults::Texts>("usbDisabled"), ElementsAre("usb:U1"));
+  EXPECT_THAT(*defaults.get<UserDefaults::Texts>("wifiRemembered"), ElementsAre("wifi:Pod"));
+}
+
+// A link is classified when it becomes ready, so only a redial after the hello can find it direct.
+TEST_F(Controller, ASessionOverADirectCableFromAMacSaysCable) {
+  connectOverWiFi(service("Pad"));
+  say(R"({"type":"hello","device":"Mac","pixelsWide":2048,"pixelsHigh":1536,"scale":2})");
+  peer().setState(Connection::State::failed, std::make_error_code(std::errc::broken_pipe));
+  scheduler.advance(1s);
+  peer().path = pathOver(InterfaceType::wiredEthernet, {"fe80::1%en0", 9012});
+  peer().cipherSuite = PairingTransport::cipher;
+  peer().setState(Connection::State::ready);
+  scheduler.runUntilIdle();
+  EXPECT_EQ(session().transportLabel(), "Cable");
+}
+
 TEST_F(Controller, AnUnpairedReceiverIsOnlyApproachedAtTheUsersRequest) {
   const auto robot = service("Robot", {{"id", kPadID}, {"security", "android-tls2"}});
   connect(Target::wifi(service("Nameless", {})));
@@ -158,6 +199,47 @@ TEST_F(Controller, AnUnpairedReceiverIsOnlyApproachedAtTheUsersRequest) {
   connect(Target::wifi(robot));
   EXPECT_THAT(sessionIDs(), ElementsAre("wifi:Robot"));
   EXPECT_TRUE(std::holds_alternative<CertificateTls>(peer().parameters.tls));
+}
+
+TEST_F(Controller, AReconnectThatTheUserDidNotAskForPinsNothingTakesNothingOverAndAsksNothing) {
+  const auto robot = service("Robot", {{"id", kRobotID}, {"security", "android-tls2"}});
+  std::vector<FakeConnection*> links;
+  const auto sleep = [&](std::size_t link) { say(*links.at(link), R"({"type":"sleeping"})"); };
+  const std::tuple<const char*, std::function<void()>, std::vector<std::string>> cases[] = {
+      // The cable first, while the device's Wi-Fi session is still there.
+      {"asleep",
+       [&] {
+         sleep(1);
+         sleep(0);
+         sleep(2);
+       },
+       {}},
+      {"restarted",
+       [&] {
+         controller->restartAll();
+         scheduler.runUntilIdle();
+       },
+       {"usb:U1"}},
+  };
+  for (const auto& [name, reconnect, left] : cases) {
+    SCOPED_TRACE(name);
+    launch();
+    links.clear();
+    connectOverWiFi(service("Pad"));
+    links.push_back(&peer());
+    connect(Target::usb("U1"));
+    links.push_back(&peer());
+    apple({{1, "U1", "Pad"}});
+    connect(Target::wifi(robot));
+    peer().setState(Connection::State::ready);
+    links.push_back(&peer());
+    // Unreadable, so that only the user would be told to pair the receiver again.
+    keychain.locked = true;
+    reconnect();
+    keychain.locked = false;
+    EXPECT_THAT(shown, IsEmpty());
+    EXPECT_EQ(sessionIDs(), left);
+  }
 }
 
 TEST_F(Controller, OnlyTheUserMovesADeviceToItsOtherPath) {
@@ -179,6 +261,35 @@ TEST_F(Controller, AHelloThatRevealsTwinsKeepsTheCable) {
   EXPECT_THAT(sessionIDs(), ElementsAre("usb:U1"));
 }
 
+TEST_F(Controller, TwinsKnownByNameOrByTheWiFiHelloKeepTheCableWhileItLives) {
+  const std::string other = R"(,"id":")" + kRobotID + '"';
+  const std::tuple<const char*, std::string, std::string, std::vector<std::string>> cases[] = {
+      {"Pad", "", kHello, {"usb:U1"}},
+      {"Pad", R"(,"videoCaps":[])", kHello, {"wifi:Pad", "usb:U1"}},
+      {"Other", other, helloText(2048, 1536, other), {"usb:U1"}}};
+  for (const auto& [deviceName, cableSays, wifiSays, left] : cases) {
+    launch();
+    connectOverWiFi(service("Pad"));
+    FakeConnection& wifi = peer();
+    connect(Target::usb("U1"));
+    say(helloText(2048, 1536, cableSays));
+    apple({{1, "U1", deviceName}});
+    say(wifi, wifiSays);
+    EXPECT_EQ(sessionIDs(), left) << deviceName << cableSays;
+  }
+}
+
+TEST_F(Controller, OnlyACableSessionOfAKnownDeviceRecordsItsInstallID) {
+  connectOverWiFi(service("Pad"));
+  say(kHello);
+  connect(Target::usb(std::nullopt));
+  say(kHello);
+  connect(Target::usb("aoa:S1"));
+  say(kHello);
+  EXPECT_EQ(defaults.get<UserDefaults::Dictionary>("installIDByUDID"),
+            (UserDefaults::Dictionary{{"aoa:S1", kPadID}}));
+}
+
 TEST_F(Controller, AFailedSessionStaysUntilItIsReplaced) {
   apple({{1, "U1", "Pad"}});
   connect(Target::usb("U1"));
@@ -191,6 +302,20 @@ TEST_F(Controller, AFailedSessionStaysUntilItIsReplaced) {
   connect(Target::usb("U1"), false);
   EXPECT_EQ(sessionIDs().size(), 1);
   EXPECT_FALSE(session().failed.get());
+}
+
+TEST_F(Controller, AFailedSessionCoversNoDevice) {
+  const Target cable = Target::usb("U1");
+  const Target wifi = Target::wifi(service("Pad"));
+  for (const auto& [failing, other] : {std::pair(cable, wifi), std::pair(wifi, cable)}) {
+    launch();
+    apple({{1, "U1", "Pad"}});
+    PairingTransport(keychain).store(Bytes(32, 1), kPadID);
+    failing.isUSB() ? connect(failing) : connectOverWiFi(*failing.result());
+    say(helloText(2048, 1536, R"(,"videoCaps":[])"));
+    connect(other, false);
+    EXPECT_EQ(sessionIDs().size(), 2) << failing.sessionID();
+  }
 }
 
 TEST_F(Controller, ASleepingReceiverIsAwaitedAndAClosedOneIsNot) {
@@ -216,6 +341,15 @@ TEST_F(Controller, AServiceThatStaysAwayEndsASessionWhoseLinkIsDown) {
   EXPECT_EQ(sessionIDs().size(), 1);
   scheduler.advance(1ms);
   EXPECT_THAT(sessionIDs(), IsEmpty());
+}
+
+TEST_F(Controller, TheLookAtAVanishedServiceLeavesCableSessionsAlone) {
+  connect(Target::usb("U1"));
+  cables.delay = 1h;
+  peer().setState(Connection::State::failed, std::make_error_code(std::errc::broken_pipe));
+  discover({});
+  scheduler.advance(3s);
+  EXPECT_THAT(sessionIDs(), ElementsAre("usb:U1"));
 }
 
 TEST_F(Controller, OptionsFollowADeviceToItsOtherPathAndRestartOnlyIt) {

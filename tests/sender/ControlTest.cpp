@@ -73,6 +73,7 @@ TEST_F(Control, InputReachesTheVirtualDisplayAndItsLatencyThePing) {
 
   say(R"({"type":"scroll","dx":4,"dy":-20})");
   say(R"({"type":"proximity","entering":true,"x":0,"y":0})");
+  EXPECT_THAT(input.proximity, ElementsAre(testing::FieldsAre(testing::_, true, Point{1920, 0})));
   say(R"({"type":"pencil","phase":"down","x":0,"y":0,"pressure":1,"azimuth":1})");
   EXPECT_THAT(input.scrolls, ElementsAre(testing::FieldsAre(-10, 2)));
   EXPECT_THAT(*input.mouse.back().pen, testing::FieldsAre(testing::_, 65535, 0, 0));

@@ -24,6 +24,13 @@ TEST_F(LifeCycle, MirroringSendsOnlyPingsUntilTheHelloAndThenStreams) {
   EXPECT_THAT(displays.requests, IsEmpty());
 }
 
+TEST_F(LifeCycle, TheHelloThatCameWithAnAccessoryIsAnsweredAtOnce) {
+  options.transport = AccessoryTransport{"serial"};
+  cables.firstMessage = toBytes(helloText());
+  start();
+  EXPECT_THAT(sent("welcome"), ElementsAre(R"({"type":"welcome","pv":3,"min":1})"));
+}
+
 TEST_F(LifeCycle, TheOnlyFrameOfAStillScreenIsReportedWhenItsWindowEnds) {
   start();
   say(helloText());

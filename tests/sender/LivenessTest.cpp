@@ -45,6 +45,18 @@ TEST_F(Liveness, AnAndroidDeviceWhoseAppNeverOpensEndsTheSessionOnce) {
   EXPECT_THAT(session->events, ElementsAre("closed"));
 }
 
+TEST_F(Liveness, AnAndroidAppThatStopsAnsweringCountsAsARefusal) {
+  options.transport = AccessoryTransport{"serial"};
+  connect();
+  cables.failure = failure(Accessory::noApp);
+  breakLink();
+  scheduler.advance(2s);
+  EXPECT_EQ(session->status(), "Device found — open the Brightweave app on it…");
+  EXPECT_THAT(session->events, IsEmpty());
+  scheduler.advance(1s);
+  EXPECT_THAT(session->events, ElementsAre("disconnected"));
+}
+
 TEST_F(Liveness, AnOutageEndsTheSessionAtTheTransportsLimit) {
   const std::pair<SenderTransport, std::chrono::seconds> cases[] = {
       {UsbTransport{}, 10s}, {AccessoryTransport{"serial"}, 20s}};
@@ -114,6 +126,15 @@ TEST_F(Liveness, ANetworkDialThatHangsOrWaitsIsRepeated) {
   EXPECT_EQ(session->status(), "Waiting for receiver at Pad…");
 }
 
+TEST_F(Liveness, ANetworkDialThatWaitsForASleepingReceiverSaysSo) {
+  pairOverWiFi();
+  options.awaitingWake = true;
+  start();
+  peer().setState(State::waiting, std::make_error_code(std::errc::network_unreachable));
+  scheduler.runUntilIdle();
+  EXPECT_EQ(session->status(), "Pad is asleep — reconnects when it wakes…");
+}
+
 TEST_F(Liveness, TheLateEndOfAReplacedConnectionLeavesTheNewOneAlone) {
   connect();
   FakeConnection& old = peer();
@@ -156,6 +177,23 @@ TEST_F(Liveness, OnlyADirectCableToAMacEndsWithItsPath) {
     peer().setViable(false);
     scheduler.runUntilIdle();
     EXPECT_EQ(session->events.size(), isDirect ? 1 : 0) << device << ' ' << host;
+  }
+}
+
+// A link is classified when it becomes ready, so only a redial after the hello can find it direct.
+TEST_F(Liveness, ALinkIsReportedAsDirectOnlyWhenItIsACableToAMac) {
+  pairOverWiFi();
+  const std::tuple<const char*, const char*, bool> cases[] = {
+      {"Mac", "fe80::1%en0", true}, {"iPad", "fe80::1%en0", false}, {"Mac", "192.0.2.7", false}};
+  for (const auto& [device, host, isDirect] : cases) {
+    start();
+    answer();
+    say(fmt::format(R"({{"type":"hello","device":"{}","pixelsWide":9,"pixelsHigh":9,"scale":1}})",
+                    device));
+    breakLink();
+    scheduler.advance(1s);
+    answer(InterfaceType::wiredEthernet, {host, 9012});
+    EXPECT_EQ(session->isDirect, isDirect) << device << ' ' << host;
   }
 }
 

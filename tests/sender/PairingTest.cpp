@@ -109,6 +109,21 @@ TEST_F(Pairing, DoneWronglyItStoresNothingAndShowsNothing) {
          say(helloText());
        }},
       {"key offered over Wi-Fi", firstContact({keyOffer(Bytes(32, 1)), helloText()})},
+      {"no certificate seen on this connection",
+       [&] {
+         firstContact({})();
+         redial();
+         answer();
+         say(challenge());
+         say(confirmation());
+       }},
+      {"pin that cannot be stored",
+       [&] {
+         firstContact({challenge()})();
+         keychain.locked = true;
+         say(confirmation());
+         keychain.locked = false;
+       }},
   };
   for (const auto& [name, play] : cases) {
     SCOPED_TRACE(name);
