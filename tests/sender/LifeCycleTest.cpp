@@ -1,3 +1,4 @@
+#include "base/wire/Framing.h"
 #include "sender/SessionTest.h"
 
 namespace tessary {
@@ -24,11 +25,13 @@ TEST_F(LifeCycle, MirroringSendsOnlyPingsUntilTheHelloAndThenStreams) {
   EXPECT_THAT(displays.requests, IsEmpty());
 }
 
-TEST_F(LifeCycle, TheHelloThatCameWithAnAccessoryIsAnsweredAtOnce) {
+TEST_F(LifeCycle, TheHelloThatCameWithAnAccessoryIsAnsweredBeforeAnythingElse) {
   options.transport = AccessoryTransport{"serial"};
   cables.firstMessage = toBytes(helloText());
+  cables.sentMeanwhile = frame(asBytes(R"({"type":"ping","t":1})"));
   start();
-  EXPECT_THAT(sent("welcome"), ElementsAre(R"({"type":"welcome","pv":3,"min":1})"));
+  EXPECT_EQ(asText(peer().sent.at(0)).substr(kFrameHeaderBytes),
+            R"({"type":"welcome","pv":3,"min":1})");
 }
 
 TEST_F(LifeCycle, TheOnlyFrameOfAStillScreenIsReportedWhenItsWindowEnds) {

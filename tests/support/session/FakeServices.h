@@ -107,6 +107,8 @@ class FakeCables final : public CableDialer {
   std::exception_ptr failure;
   Duration delay{};
   std::optional<Bytes> firstMessage;
+  /// What the device has sent by the time its link is handed over.
+  Bytes sentMeanwhile;
 
   Task<CableLink> dial(SenderTransport transport, QueuePtr queue) override {
     dials.push_back(transport);
@@ -115,6 +117,7 @@ class FakeCables final : public CableDialer {
     const auto connection = network_.connections.emplace_back(std::make_shared<FakeConnection>());
     connection->accepted = true;
     connection->start(queue);
+    if (!sentMeanwhile.empty()) connection->deliver(sentMeanwhile);
     co_return {connection, firstMessage};
   }
 
