@@ -44,6 +44,21 @@ TEST_F(Pacing, SendsOfATornDownConnectionNoLongerCount) {
   EXPECT_THAT(pictures(), ElementsAre("key", "delta", "delta"));
 }
 
+TEST_F(Pacing, ThePreviewComesAtMostOnceASecondAndNeverWhileTheLinkIsDown) {
+  connect();
+  std::vector<int> previews{*session->previews};
+  for (int change = 0; change < 50; ++change) repaint();
+  previews.push_back(*session->previews);
+  advanceAlive(1s);
+  repaint();
+  previews.push_back(*session->previews);
+  advanceAlive(1s);
+  breakLink();
+  repaint();
+  previews.push_back(*session->previews);
+  EXPECT_THAT(previews, ElementsAre(1, 1, 2, 2));
+}
+
 TEST_F(Pacing, AKeyframeRequestOutlastsEncoderFailures) {
   connect();
   say(R"({"type":"kf"})");

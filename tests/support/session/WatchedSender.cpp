@@ -8,7 +8,11 @@ WatchedSender::WatchedSender(TestScheduler& scheduler, const SenderServices& ser
   const auto note = [this](const char* event) { return [=, this] { events.push_back(event); }; };
   // A preview may still be on its way on the session queue when this object goes.
   sender.callbacks() = {
-      .onPreview = [width = previewWidth](const Image& image) { *width = image.width; },
+      .onPreview =
+          [width = previewWidth, count = previews](const Image& image) {
+            *width = image.width;
+            ++*count;
+          },
       .onStatus = [this](std::string text) { statuses.push_back(std::move(text)); },
       .onStats = [this](std::int64_t frames, double) { framesSent = frames; },
       .onDisconnected = note("disconnected"),

@@ -15,6 +15,7 @@ struct WatchedSender {
   bool isDirect = false;
   std::int64_t framesSent = 0;
   std::shared_ptr<std::atomic<int>> previewWidth = std::make_shared<std::atomic<int>>(0);
+  std::shared_ptr<std::atomic<int>> previews = std::make_shared<std::atomic<int>>(0);
 
   MacSender sender;
   std::optional<Running<void>> start;
