@@ -96,6 +96,31 @@ TEST_F(Extend, ABurstOfHellosCostsOneResize) {
   EXPECT_EQ(displays.requests.size(), 1);
 }
 
+TEST_F(Extend, ChangesSettleBeforeTheyAreApplied) {
+  connect();
+  advanceAlive(1s);
+  const Instant start = scheduler.clock().now();
+  std::vector<int> passes;
+  const auto at = [&](Duration time, std::optional<int> width = {}) {
+    scheduler.advance(start + time - scheduler.clock().now());
+    if (width) say(helloText(*width, 2048));
+    passes.push_back(reconfigurations());
+  };
+  // A lone change waits 25 ms, and one within 25 ms of it does not count.
+  at(0ms, 1200);
+  at(10ms, 1300);
+  at(20ms);
+  at(30ms);
+  // Changes less than half a second apart wait 150 ms each.
+  at(100ms, 1400);
+  at(200ms, 1500);
+  at(300ms, 1536);
+  at(440ms);
+  at(460ms);
+  EXPECT_THAT(passes, ElementsAre(0, 0, 0, 1, 1, 1, 1, 1, 2));
+  EXPECT_EQ(desktop(), (Size{768, 1024}));
+}
+
 TEST_F(Extend, AHelloDuringSetUpOrDuringAResizeIsAppliedAfterIt) {
   const auto delayListing = [this](const std::string& meanwhile) {
     displays.lists = [this](const Monitor& monitor) { return !isVirtual(monitor); };
