@@ -44,6 +44,19 @@ TEST_F(VirtualDisplayTest, IsHeldInPlaceForSixSecondsAndThenFollowsTheUser) {
   EXPECT_THAT(reported, ElementsAre(Point{0, 1080})) << "once, and not for a display that is off";
 }
 
+TEST_F(VirtualDisplayTest, IsHeldInPlaceForSixSecondsAgainAfterAResizeMovesIt) {
+  create({1000, 800}, Point{-1000, 0});
+  scheduler.advance(10s);
+  EXPECT_TRUE(scheduler.await(display->resize({800, 600}, Point{0, 1080}, [] { return true; })));
+  std::vector<Point> origins;
+  for (const Point shuffled : {Point{1920, 0}, Point{1920, 0}, Point{-800, 0}}) {
+    origin() = shuffled;
+    scheduler.advance(3s);
+    origins.push_back(origin());
+  }
+  EXPECT_THAT(origins, ElementsAre(Point{0, 1080}, Point{0, 1080}, Point{-800, 0}));
+}
+
 TEST_F(VirtualDisplayTest, ReportsARefusedModeOnceAndProbesEveryThirtySeconds) {
   displays.refusesHiDPI = true;
   create({1000, 800, 3});
