@@ -248,6 +248,89 @@ TEST_F(Extend, AClashOfUnitNumbersRenumbersTheOtherSessionsInOrder) {
   EXPECT_TRUE(log.contains("already held by display 1, which no live session owns — leaving it"));
 }
 
+/// Session "A" holds unit 1, and then "B" comes up on the same unit.
+class Renumbering : public Extend {
+ protected:
+  Renumbering() {
+    displays.lists = [this](const Monitor& monitor) {
+      return monitor.descriptor.name.back() != 'A' || now() >= listedFrom;
+    };
+  }
+
+  void startA(const std::string& hello = helloText()) {
+    b.reset();
+    options.name = "A";
+    connect(hello);
+  }
+  void startB() {
+    options.name = "B";
+    displays.nextUnit = 1;
+    b.emplace(scheduler, services(), options);
+    scheduler.runUntilIdle();
+    say(helloText());
+  }
+  /// "B1 A2 " for the virtual displays in the order of their ids.
+  std::string units() const {
+    std::string described;
+    for (const auto& [id, monitor] : displays.monitors) {
+      if (isVirtual(monitor))
+        described += fmt::format("{}{} ", monitor.descriptor.name.back(), monitor.unit);
+    }
+    return described;
+  }
+  Instant now() const { return scheduler.clock().now(); }
+
+  /// Until then the capture system does not list A's display.
+  Instant listedFrom = Instant::min();
+  std::optional<WatchedSender> b;
+};
+
+TEST_F(Renumbering, ADisplayIsReleasedOnceItsSessionIsIdleOrFiveSecondsHavePassed) {
+  // The pattern window goes with the release, while a step under way may hold on to the display.
+  defaults.set("testPattern", true);
+  std::vector<Duration> releasedAfter;
+  for (const auto& [recovering, busy] : {std::pair{false, 2s}, {false, 8s}, {true, 2s}}) {
+    listedFrom = Instant::min();
+    startA();
+    listedFrom = Instant::max();
+    if (recovering) {
+      displays.stopCaptures({"broken"});
+      advanceAlive(3s);
+    } else {
+      say(rotated);
+      scheduler.advance(100ms);
+    }
+    listedFrom = now() + busy;
+    startB();
+    const Instant clash = now();
+    for (int step = 0; step < 200 && patternWindows.openWindows == 1; ++step) {
+      advanceAlive(100ms);
+    }
+    releasedAfter.push_back(std::chrono::floor<std::chrono::seconds>(now() - clash));
+  }
+  EXPECT_THAT(releasedAfter, ElementsAre(2s, 5s, 2s));
+}
+
+TEST_F(Renumbering, DisplaysAreMadeAgainOnlyOnceTheReleasedOnesAreOffline) {
+  displays.staysOnlineFor = 1s;
+  startA();
+  startB();
+  advanceAlive(5s);
+  EXPECT_EQ(units(), "B1 A2 ");
+}
+
+TEST_F(Renumbering, AFailedRebuildFallsBackToCaptureRecovery) {
+  startA(rotated);
+  displays.accepts = [](const SoftwareDisplaySettings& settings) {
+    return settings.pointsWide != 768;
+  };
+  startB();
+  advanceAlive(30s);
+  displays.accepts = [](auto&) { return true; };
+  advanceAlive(1min);
+  EXPECT_EQ(displays.captures.size(), 2);
+}
+
 using Recovery = Extend;
 
 TEST_F(Recovery, WaitsForTheConsoleAndThenReattaches) {

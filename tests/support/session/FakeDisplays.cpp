@@ -8,7 +8,7 @@ namespace tessary {
 class FakeDisplays::Software final : public SoftwareDisplay {
  public:
   Software(FakeDisplays& owner, DisplayId id) : owner_(owner), id_(id) {}
-  ~Software() override { owner_.monitors.erase(id_); }
+  ~Software() override { owner_.release(id_); }
 
   DisplayId id() const override { return id_; }
   bool apply(const SoftwareDisplaySettings& settings) override {
@@ -55,6 +55,7 @@ void FakeDisplays::stopCaptures(const CaptureStop& reason) {
 }
 
 std::vector<DisplayId> FakeDisplays::activeDisplays() {
+  dropDeparted();
   std::vector<DisplayId> ids;
   for (const auto& entry : monitors) ids.push_back(entry.first);
   return ids;
@@ -78,6 +79,7 @@ std::optional<int> FakeDisplays::move(DisplayId display, Point origin) {
 
 std::unique_ptr<SoftwareDisplay> FakeDisplays::create(const SoftwareDisplayDescriptor& descriptor,
                                                       const SoftwareDisplaySettings& settings) {
+  dropDeparted();
   requests.push_back(descriptor);
   Monitor monitor{.descriptor = descriptor};
   const auto holdsUnit = [&](const auto& entry) { return entry.second.unit == monitor.unit; };
@@ -92,6 +94,7 @@ std::unique_ptr<SoftwareDisplay> FakeDisplays::create(const SoftwareDisplayDescr
 }
 
 std::vector<CaptureDisplay> FakeDisplays::displays() {
+  dropDeparted();
   std::vector<CaptureDisplay> listed;
   for (const auto& [id, monitor] : monitors) {
     if (lists(monitor)) listed.push_back({id, monitor.mode.pointsWide, monitor.mode.pointsHigh});
@@ -107,6 +110,22 @@ std::unique_ptr<Activity> FakeDisplays::start(DisplayId display, const CaptureSe
 
 FakeDisplays::Monitor FakeDisplays::find(DisplayId display) const {
   return monitors.contains(display) ? monitors.at(display) : Monitor();
+}
+
+void FakeDisplays::release(DisplayId display) {
+  if (staysOnlineFor == Duration::zero()) {
+    monitors.erase(display);
+  } else {
+    departing_[display] = clock_.now() + staysOnlineFor;
+  }
+}
+
+void FakeDisplays::dropDeparted() {
+  std::erase_if(departing_, [&](const auto& entry) {
+    const bool gone = entry.second <= clock_.now();
+    if (gone) monitors.erase(entry.first);
+    return gone;
+  });
 }
 
 void FakeDisplays::deliverFrame(const Capture& capture, std::optional<Rect> screenRect) {

@@ -43,6 +43,8 @@ class FakeDisplays final : public Displays, public ScreenCapture {
   bool rendersPreviews = true;
   /// The next display's unit number, in place of the lowest free one.
   std::optional<std::uint32_t> nextUnit;
+  /// How long a released display stays online, holding its unit number.
+  Duration staysOnlineFor{};
 
   /// The newest monitor.
   Monitor& newest() { return monitors.rbegin()->second; }
@@ -76,10 +78,14 @@ class FakeDisplays final : public Displays, public ScreenCapture {
   class Stream;
 
   Monitor find(DisplayId display) const;
+  void release(DisplayId display);
+  void dropDeparted();
   void deliverFrame(const Capture& capture, std::optional<Rect> screenRect);
 
   const Clock& clock_;
   DisplayId lastID_ = kMain;
+  /// Released displays that are still online, and when they go.
+  std::map<DisplayId, Instant> departing_;
 };
 
 }  // namespace tessary
