@@ -193,6 +193,27 @@ TEST_F(Extend, AResizeThatFailsKeepsTheOldDesktopOrBuildsANewOne) {
   EXPECT_EQ(displays.captures.size(), 1);
 }
 
+TEST_F(Extend, AScreenWithNothingToCaptureMakesAResizeFailAsItStands) {
+  std::vector<std::string> outcomes;
+  for (const bool takesTheMode : {true, false}) {
+    displays.accepts = [](auto&) { return true; };
+    displays.lists = [](auto&) { return true; };
+    connect();
+    displays.accepts = [=](auto& settings) { return takesTheMode || settings.pointsWide != 768; };
+    displays.lists = [](auto&) { return false; };
+    const std::size_t made = displays.requests.size();
+    say(rotated);
+    advanceAlive(15s);
+    outcomes.push_back(fmt::format("{}x{}, {} made, {}", desktop().width, desktop().height,
+                                   displays.requests.size() - made, session->status()));
+  }
+  const std::string failed =
+      "Stream reconfiguration failed: macOS returned no capturable displays — the screen may be "
+      "locked; if this persists unlocked, re-grant Screen Recording in System Settings and "
+      "relaunch";
+  EXPECT_THAT(outcomes, ElementsAre("768x1024, 0 made, " + failed, "1024x768, 0 made, " + failed));
+}
+
 TEST_F(Extend, AfterAFailedReconfigurationTheNextHelloStartsAnother) {
   connect();
   say(helloText(2048, 1536, R"(,"videoCaps":[])"));
