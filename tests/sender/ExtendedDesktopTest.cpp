@@ -166,6 +166,34 @@ TEST_F(Extend, ARefusedHiDpiModeFallsBackToOneX) {
   EXPECT_EQ(desktop(), (Size{2048, 1536}));
 }
 
+TEST_F(Extend, ARefusedDesktopIsReportedOnce) {
+  // The first identity never comes online, and the second only after it has refused the mode too.
+  displays.refusesHiDPI = true;
+  const Instant secondIdentityListed = scheduler.clock().now() + 7s;
+  displays.lists = [this, secondIdentityListed](const Monitor& monitor) {
+    return !isVirtual(monitor) || (monitor.descriptor.serialNumber != 255 &&
+                                   scheduler.clock().now() >= secondIdentityListed);
+  };
+  connect();
+  advanceAlive(10s);
+  ASSERT_EQ(log.count("macOS refused the @2x mode 1024x768 5 times"), 2);
+  EXPECT_EQ(log.count("macOS refused 1024x768 @2x"), 1);
+}
+
+TEST_F(Extend, AnInvalidPanelIsLoggedOnceASession) {
+  const auto withInvalidPanel = [](int pixelsWide, int pixelsHigh) {
+    return helloText(pixelsWide, pixelsHigh, R"(,"panel":{"pixelsWide":1})");
+  };
+  connect(withInvalidPanel(2048, 1536));
+  displays.accepts = [](auto& settings) { return settings.pointsWide != 768; };
+  displays.refusesCapture = true;
+  say(withInvalidPanel(1536, 2048));
+  advanceAlive(5s);
+  ASSERT_TRUE(log.contains("could not resume"));
+  connect(withInvalidPanel(2048, 1536));
+  EXPECT_EQ(log.count("receiver sent an invalid hello.panel"), 2);
+}
+
 TEST_F(Extend, AResizeThatFailsKeepsTheOldDesktopOrBuildsANewOne) {
   connect();
   displays.accepts = [](auto& settings) { return settings.pointsWide == 1024; };
