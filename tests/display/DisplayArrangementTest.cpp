@@ -63,6 +63,11 @@ TEST(DisplayArrangement, ADisplayOfAnotherSizeKeepsItsNeighbour) {
        {kMain, beside},
        Rect{{-500, 0}, {500, 500}},
        {-800, 0}},
+      {"a place that touches nothing is no fit",
+       {{5000, 5000}, {800, 600}},
+       {kMain},
+       Rect{{1920, 0}, {500, 500}},
+       {1920, 0}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DisplayArrangement::origin({800, 600}, {c.saved, {}}, kMain, c.others, c.current),
