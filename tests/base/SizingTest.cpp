@@ -117,6 +117,8 @@ TEST(DesktopPolicy, PlansEachChoice) {
       {phone, default_, {584, 1266, 2}, false},
       {phone, largerText, {526, 1142, 2}, true},
       {phone, moreSpace, {730, 1582, 2}, true},
+      {{1179, 2556, 3, {}, {}}, moreSpace, {734, 1598, 2}, true},
+      {{2364, 1644, 2, {}, {}}, largerText, {946, 658, 2}, true},
       {oneX, default_, {1000, 700, 1}, false},
       {oneX, moreSpace, {1250, 874, 1}, true},
       {{8192, 4608, 2, 4096, 2304}, moreSpace, {4096, 2304, 2}, true},
