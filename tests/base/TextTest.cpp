@@ -68,6 +68,8 @@ TEST_F(ZorvLanguageTest, FollowsTheSystemUntilALanguageIsChosen) {
   EXPECT_EQ(defaults.text("zorvLanguage"), "xx");
   for (const auto& [system, code] : Pairs{{"zh-Hant-TW", "zh-Hant"},
                                           {"zh_HK", "zh-Hant"},
+                                          {"zh_TW", "zh-Hant"},
+                                          {"zh_MO", "zh-Hant"},
                                           {"zh", "zh-Hans"},
                                           {"pt_BR", "pt"},
                                           {"nb-NO", "en"},
@@ -106,6 +108,9 @@ TEST_F(ZorvLanguageTest, ShortensASessionsStatus) {
            {"Extending to X (a (b) c)", "Extend · b) c"},
            {"Waiting for a USB device — plug in the iPhone or iPad…", "Connect with a cable"},
            {"Waiting for the device to connect…", "Ready when you are"},
+           {"Connected to Pad", "Preparing your display…"},
+           {"Device found", "Open Tessary on this device"},
+           {"Connection lost", "Connection lost. Select this device on your Mac to reconnect."},
            {"Extending — Brightweave, Brightweave", "Extending — Tessary, Tessary"},
        }) {
     EXPECT_EQ(ZorvSessionStatus(status), shown);
