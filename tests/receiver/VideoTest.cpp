@@ -247,6 +247,18 @@ TEST_F(ReceiverVideo, APeersFiguresCannotOverflowACounter) {
   EXPECT_EQ(receiver.perf->cursorLost, INT32_MAX);
 }
 
+TEST_F(ReceiverVideo, ASenderOverLoopbackCameByUsb) {
+  std::vector<std::string> transports;
+  for (const char* host : {"127.0.0.1", kSenderHost, "::1", kSenderHost, "localhost"}) {
+    const Sender sender = connect(host);
+    tell(sender, {{"type", "ping"}});
+    scheduler.advance(1s);
+    deliver(sender, small.pictures[0]);
+    transports.push_back(receiver.perf->transport);
+  }
+  EXPECT_THAT(transports, ElementsAre("USB", "WiFi", "USB", "WiFi", "USB"));
+}
+
 TEST(VideoPayload, SplitsOnFourByteStartCodesOnly) {
   const Bytes bytes{'x', 0, 0, 0, 1, 0, 0, 0, 1, 7, 0, 0, 1, 8, 0, 0, 0, 0, 1, 9, 0, 0, 0, 1};
   VideoPayload payload(bytes);
