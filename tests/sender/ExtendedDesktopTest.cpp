@@ -185,6 +185,7 @@ TEST_F(Extend, AnInvalidPanelIsLoggedOnceASession) {
     return helloText(pixelsWide, pixelsHigh, R"(,"panel":{"pixelsWide":1})");
   };
   connect(withInvalidPanel(2048, 1536));
+  // The turned panel is refused and capture cannot resume, so the display is set up again.
   displays.accepts = [](auto& settings) { return settings.pointsWide != 768; };
   displays.refusesCapture = true;
   say(withInvalidPanel(1536, 2048));
@@ -344,7 +345,7 @@ TEST_F(Renumbering, ADisplayIsReleasedOnceItsSessionIsIdleOrFiveSecondsHavePasse
     listedFrom = Instant::max();
     if (recovering) {
       displays.stopCaptures({"broken"});
-      advanceAlive(3s);
+      advanceAlive(3s);  // The round begins, and waits for the display to be listed.
     } else {
       say(rotated);
       scheduler.advance(100ms);
@@ -370,6 +371,7 @@ TEST_F(Renumbering, DisplaysAreMadeAgainOnlyOnceTheReleasedOnesAreOffline) {
 
 TEST_F(Renumbering, AFailedRebuildFallsBackToCaptureRecovery) {
   startA(rotated);
+  // A's display cannot be made again for half a minute, which outlasts every identity.
   displays.accepts = [](const SoftwareDisplaySettings& settings) {
     return settings.pointsWide != 768;
   };
