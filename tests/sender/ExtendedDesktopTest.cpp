@@ -303,7 +303,7 @@ class Renumbering : public Extend {
  protected:
   Renumbering() {
     displays.lists = [this](const Monitor& monitor) {
-      return monitor.descriptor.name.back() != 'A' || now() >= listedFrom;
+      return !isVirtual(monitor) || monitor.descriptor.name.back() != 'A' || now() >= listedFrom;
     };
   }
 
