@@ -50,6 +50,7 @@ void Link::close() {
   pendingSends_ = 0;
   pendingControlBytes_ = 0;
   if (connection_) std::exchange(connection_, nullptr)->cancel();
+  events_.onClosed();
 }
 
 void Link::helloAccepted(const PhoneInfo& hello) {

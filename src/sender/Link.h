@@ -21,6 +21,8 @@ class Link final : public VideoLink {
     std::function<void(std::string reason)> onReceiveFailed;
     /// carriesStream() has become true on a new connection.
     Job onOpenedForStream;
+    /// Each close(), so that nothing that goes beside the connection outlives it.
+    Job onClosed;
     std::function<void(std::int64_t framesSent, double megabitsPerSecond)> onStats;
   };
 

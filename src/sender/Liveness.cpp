@@ -109,7 +109,6 @@ void Liveness::tearDown() {
   redial_.cancel();
   dialer_.abandon();
   link_.close();
-  events_.onTearDown();
 }
 
 void Liveness::dialRefused() {

@@ -9,8 +9,6 @@ namespace tessary {
 class Liveness {
  public:
   struct Events {
-    /// Let go of everything that belongs to the connection.
-    Job onTearDown;
     std::function<void(std::string)> onStatus;
     Job onDisconnected;
     Job onPeerClosed;

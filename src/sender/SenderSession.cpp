@@ -65,6 +65,7 @@ Link::Events SenderSession::linkEvents() {
                 pipeline_.pacer().linkBecameReady();
                 cursorEcho_.connectionChanged(link_.connectionGeneration());
               },
+          .onClosed = [this] { cursorChannel_.closeCursorChannel(); },
           .onStats = toOwner(&SenderCallbacks::onStats)};
 }
 
@@ -75,8 +76,7 @@ Dialer::Events SenderSession::dialerEvents() {
 }
 
 Liveness::Events SenderSession::livenessEvents() {
-  return {.onTearDown = [this] { cursorChannel_.closeCursorChannel(); },
-          .onStatus = reportStatus_,
+  return {.onStatus = reportStatus_,
           .onDisconnected = toOwner(&SenderCallbacks::onDisconnected),
           .onPeerClosed = toOwner(&SenderCallbacks::onPeerClosed)};
 }
@@ -169,7 +169,6 @@ void SenderSession::releaseEverything() {
   display_.stop();
   dialer_.abandon();
   link_.close();
-  cursorChannel_.closeCursorChannel();
   prober_.stopUpgradeProbing();
 }
 
@@ -209,7 +208,6 @@ void SenderSession::becomeReady(Link::Peer peer) {
 
 void SenderSession::migrate(ConnectionPtr probe) {
   dialer_.abandon();
-  cursorChannel_.closeCursorChannel();
   link_.adopt(std::move(probe), [this](Connection::State state, std::error_code error) {
     if (state != Connection::State::waiting && state != Connection::State::failed) return;
     logConnectionTrouble(state, error);

@@ -153,6 +153,48 @@ TEST_F(Pairing, ALockedKeychainOrADecliningUserIsADeadEndThatTheStatusExplains) 
   EXPECT_EQ(network.connections.size(), 2);
 }
 
+TEST_F(Pairing, TheCursorDatagramsEndWithTheLinkHoweverItEnds) {
+  const std::pair<const char*, std::function<void(FakeConnection&)>> endings[] = {
+      {"malformed challenge",
+       [&](FakeConnection& link) { say(link, challenge(kNonce.substr(1))); }},
+      {"locked keychain",
+       [&](FakeConnection& link) {
+         keychain.locked = true;
+         say(link, challenge());
+       }},
+      {"unconfirmed hello",
+       [&](FakeConnection& link) {
+         say(link, challenge());
+         say(link, confirmation(std::string(64, 'b')));
+       }},
+      {"lost link", [&](FakeConnection& link) { link.setState(State::failed); }},
+  };
+  for (const auto& [name, end] : endings) {
+    SCOPED_TRACE(name);
+    keychain.locked = false;
+    meetAndroid();
+    shakeHands("genuine");
+    FakeConnection& link = peer();
+    say(challenge());
+    say(helloText(
+        2048, 1536,
+        fmt::format(R"(,"cursorPort":9013,"pairingNonce":"{}","id":"{}")", kNonce, kReceiverID)));
+    answer();
+    FakeConnection& datagrams = peer();
+    pointer.at = Point{100, 100};
+    scheduler.advance(8ms);
+    const std::size_t positions = sent(datagrams, "cursor").size();
+    ASSERT_GT(positions, 0);
+
+    end(link);
+    scheduler.runUntilIdle();
+    EXPECT_EQ(datagrams.state(), State::cancelled);
+    pointer.at = Point{200, 100};
+    scheduler.advance(1s);
+    EXPECT_EQ(sent(datagrams, "cursor").size(), positions);
+  }
+}
+
 TEST_F(Pairing, AWellFormedKeyIsTakenOverTheCable) {
   connect();
   say(keyOffer(Bytes(31, 1)));
