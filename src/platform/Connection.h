@@ -64,6 +64,7 @@ class Connection : public Interface {
   virtual State state() const = 0;
   /// What was dialled, or the peer of an accepted connection.
   virtual Endpoint endpoint() const = 0;
+  /// Known once the connection has reached its peer, which may be before it is heard to be ready.
   virtual std::optional<NetworkPath> currentPath() const = 0;
   /// The TLS cipher suite's number; none without TLS.
   virtual std::optional<std::uint16_t> negotiatedCipherSuite() const = 0;

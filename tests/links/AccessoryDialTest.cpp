@@ -302,6 +302,35 @@ TEST(LoopbackPairTest, TurnsStrangersAwayAndKeepsListeningForItsOwnClient) {
   }
 }
 
+TEST(LoopbackPairTest, KeepsItsOwnClientThroughAFloodOnceItKnowsTheClientsEndpoint) {
+  for (const bool arrivesFirst : {true, false}) {
+    SCOPED_TRACE(arrivesFirst ? "client first" : "client last");
+    ManualScheduler scheduler;
+    FakeNetwork network;
+    const auto opening = scheduler.start(LoopbackPair::open(network, scheduler.mainQueue()));
+    scheduler.runUntilIdle();
+    FakeListener& listener = *network.listeners.at(0);
+    FakeConnection& client = *network.connections.at(0);
+    const HostPort own{"127.0.0.1", 50'000};
+
+    // The client's connection is up before it arrives, but its queue has not heard so yet.
+    client.path = NetworkPath{.localEndpoint = own};
+    ConnectionPtr accepted = arrivesFirst ? listener.accept(own) : nullptr;
+    for (std::uint16_t port = 1; port <= 40; ++port) {
+      const auto stranger = listener.accept({own.host, port});
+      scheduler.runUntilIdle();
+      EXPECT_EQ(stranger->state(), Connection::State::cancelled);
+    }
+    if (!arrivesFirst) accepted = listener.accept(own);
+    client.setState(Connection::State::ready);
+    scheduler.runUntilIdle();
+
+    ASSERT_TRUE(opening.isDone());
+    EXPECT_EQ(opening.get().accepted.handOn(), accepted);
+    EXPECT_NE(accepted->state(), Connection::State::cancelled);
+  }
+}
+
 TEST(AccessoryOnThreads, CarriesBothDirectionsAtOnceAndIsRedialled) {
   ThreadedScheduler scheduler;
   const QueuePtr queue = scheduler.mainQueue();

@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kLoopback = "127.0.0.1";
 constexpr std::size_t kMaxArrivalsHeld = 16;
 
-/// A loopback listener that admits one known peer. Belongs to one queue.
+/// A loopback listener that admits its own client alone. Belongs to one queue.
 class Door {
  public:
   Door(Network& network, QueuePtr queue)
@@ -29,38 +29,56 @@ class Door {
         done.fail(error);
       };
       listener_->start(scope_.queue(), onState,
-                       scope_.guard([this](ConnectionPtr arrival) { hold(std::move(arrival)); }));
+                       scope_.guard([this](ConnectionPtr arrival) { arrive(std::move(arrival)); }));
     });
     co_return listener_->port().value_or(0);
   }
 
+  /// Judges every arrival from now on by the local endpoint of `client`, once it has one.
+  void expect(ConnectionPtr client) { client_ = std::move(client); }
+
   /// No other process can hold the address and port of a live connection to this listener.
-  Task<ConnectionPtr> admit(std::optional<Endpoint> peer) {
-    for (;;) {
-      for (; !arrivals_.empty(); turnAwayOldest()) {
-        if (arrivals_.front()->endpoint() == peer) co_return arrivals_.front();
-      }
-      co_await awaitCallback([this](Completion<> done) { onArrival_ = std::move(done); });
+  Task<ConnectionPtr> admit() {
+    judgeHeld();
+    while (!admitted_) {
+      co_await awaitCallback([this](Completion<> done) { onAdmitted_ = std::move(done); });
     }
+    co_return admitted_;
   }
 
  private:
-  /// The client's own connection may arrive before the client knows its port.
-  void hold(ConnectionPtr arrival) {
-    if (arrivals_.size() == kMaxArrivalsHeld) turnAwayOldest();
-    arrivals_.push_back(std::move(arrival));
-    if (onArrival_) onArrival_();
+  void arrive(ConnectionPtr arrival) {
+    held_.push_back(std::move(arrival));
+    if (held_.size() > kMaxArrivalsHeld) turnAwayOldest();
+    judgeHeld();
+  }
+
+  /// Until the client's connection is up, and so has its local endpoint, no arrival can be told
+  /// from the client's own; that is the one moment in which they are held.
+  void judgeHeld() {
+    const auto path = client_ ? client_->currentPath() : std::nullopt;
+    if (!path || !path->localEndpoint) return;
+    for (ConnectionPtr& arrival : std::exchange(held_, {})) {
+      if (!admitted_ && arrival->endpoint() == *path->localEndpoint) {
+        admitted_ = std::move(arrival);
+      } else {
+        arrival->cancel();
+      }
+    }
+    if (admitted_ && onAdmitted_) onAdmitted_();
   }
 
   void turnAwayOldest() {
-    arrivals_.front()->cancel();
-    arrivals_.pop_front();
+    held_.front()->cancel();
+    held_.pop_front();
   }
 
   LocalScope scope_;
   ListenerPtr listener_;
-  std::deque<ConnectionPtr> arrivals_;
-  Job onArrival_;
+  ConnectionPtr client_;
+  std::deque<ConnectionPtr> held_;
+  ConnectionPtr admitted_;
+  Job onAdmitted_;
 };
 
 }  // namespace
@@ -72,10 +90,10 @@ Task<LoopbackPair> LoopbackPair::open(Network& network, QueuePtr clientQueue) {
 
   const auto dialled = network.makeConnection(HostPort{kLoopback, port}, {.noDelay = true});
   OwnedConnection client(dialled);
+  door.expect(dialled);
   co_await client.start(clientQueue);
 
-  const NetworkPath path = dialled->currentPath().value_or(NetworkPath());
-  OwnedConnection accepted(co_await door.admit(path.localEndpoint));
+  OwnedConnection accepted(co_await door.admit());
   co_await accepted.start(queue);
   co_return LoopbackPair{std::move(client), std::move(accepted)};
 }
