@@ -1,5 +1,6 @@
 #include "ReceiverFixture.h"
 #include "base/text/Encoding.h"
+#include "support/HeapUsage.h"
 
 namespace tessary {
 
@@ -122,6 +123,36 @@ TEST_F(ReceiverSession, DropsASenderWhoseFrameIsAbove64MiB) {
   sender->endStream();
   settle();
   EXPECT_FALSE(receiver.connected.get());
+}
+
+TEST_F(ReceiverSession, GivesTheMemoryOfItsLargestFrameBackWhenTheConnectionEnds) {
+  constexpr std::size_t kLargest = 64 << 20;
+  constexpr std::size_t kChunk = 256 << 10;
+  constexpr std::size_t kSlack = 4 << 20;
+  const std::pair<const char*, std::function<void(const Sender&)>> endings[] = {
+      {"the sender ends the stream", [](const Sender& sender) { sender->endStream(); }},
+      {"reading fails",
+       [](const Sender& sender) {
+         sender->endStream(make_error_code(std::errc::connection_reset));
+       }},
+      {"the sender falls silent", [this](const Sender&) { scheduler.advance(8s); }},
+      {"another sender takes over", [this](const Sender&) { tell(connect(), {{"type", "ping"}}); }},
+  };
+  for (const auto& [name, end] : endings) {
+    SCOPED_TRACE(name);
+    const std::size_t before = heapBytesInUse();
+    const Sender sender = connect();
+    sender->deliver(Bytes{4, 0, 0, 0});
+    for (std::size_t delivered = 0; delivered < kLargest; delivered += kChunk) {
+      sender->deliver(Bytes(kChunk, 0xff));
+      settle();
+    }
+    EXPECT_GT(heapBytesInUse(), before + kLargest);
+
+    end(sender);
+    settle();
+    EXPECT_LT(heapBytesInUse(), before + kSlack);
+  }
 }
 
 TEST_F(ReceiverSession, SleepsAfterSayingSoAndListensAgainOnWaking) {

@@ -26,7 +26,7 @@ std::optional<ByteView> FrameReader::next() {
 }
 
 void FrameReader::clear() {
-  buffer_.clear();
+  buffer_ = Bytes();
   consumed_ = 0;
 }
 

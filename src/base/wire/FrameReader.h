@@ -28,6 +28,7 @@ class FrameReader {
   std::optional<ByteView> next();
   /// What has been appended and not yet handed out.
   ByteView unread() const { return ByteView(buffer_).subspan(consumed_); }
+  /// Forgets what it holds and gives its memory back, which a long frame has made large.
   void clear();
 
  private:

@@ -81,13 +81,14 @@ void SessionLink::receive() {
 
 void SessionLink::handleRead(const Bytes& bytes, std::error_code error) {
   if (!drainFrames(bytes)) return;
+  if (!error && !bytes.empty()) return receive();
+  // Nothing more is read from this connection.
+  buffer_.clear();
   if (error) {
     Log::info("receive error: {}", error.message());
-  } else if (bytes.empty()) {
+  } else {
     Log::info("peer closed connection");
     handlers_.onLost();
-  } else {
-    receive();
   }
 }
 
