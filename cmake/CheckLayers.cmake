@@ -1,10 +1,14 @@
-# Fails the build when a file includes a folder above its own, or when portable code includes a
-# library that belongs behind the platform layer, or when two folders define the same type.
+# Fails the build when a file includes a folder above its own, when portable code includes a
+# library that belongs behind the platform layer or OpenSSL outside its one home there, or when two
+# folders define the same type.
 cmake_minimum_required(VERSION 3.25)
 
 set(layers platform base links media display receiver sender app ui linux shell)
 set(may_use_native_libraries ui linux shell)
 set(native_libraries "Q[A-Za-z]|xcb/|X11/|libav|libyuv|libusb|libevdev|avahi|libsecret|plist/|boost/")
+# Pairing's few computations with OpenSSL have one home; docs/architecture.md says why.
+set(computing_library "openssl/")
+set(computing_library_home links/pairing/Crypto.cpp)
 
 set(allowed "")
 foreach(layer IN LISTS layers)
@@ -15,14 +19,19 @@ foreach(layer IN LISTS layers)
   endif()
   file(GLOB_RECURSE files ${SOURCES}/${layer}/*.h ${SOURCES}/${layer}/*.cpp)
   foreach(file IN LISTS files)
+    file(RELATIVE_PATH relative ${SOURCES} ${file})
     file(STRINGS ${file} includes REGEX "^#include")
     foreach(include IN LISTS includes)
       if(include MATCHES "\"([a-z]+)/")
         if(NOT CMAKE_MATCH_1 IN_LIST reachable)
           message(SEND_ERROR "${file}: ${layer}/ may not use ${CMAKE_MATCH_1}/")
         endif()
-      elseif(include MATCHES "<(${native_libraries})" AND NOT layer IN_LIST may_use_native_libraries)
+      elseif(layer IN_LIST may_use_native_libraries)
+        continue()
+      elseif(include MATCHES "<(${native_libraries})")
         message(SEND_ERROR "${file}: `${include}` belongs behind the platform layer")
+      elseif(include MATCHES "<${computing_library}" AND NOT relative STREQUAL computing_library_home)
+        message(SEND_ERROR "${file}: `${include}` belongs in ${computing_library_home}")
       endif()
     endforeach()
   endforeach()
