@@ -105,7 +105,7 @@ bool isWorkable(const Control& control) {
 }
 
 bool answersTo(const Control& control, const std::string& name) {
-  // Qt makes an identifier of the object names from the window down.
+  // Later Qt makes an identifier of the object names from the window down; Debian 12's gives none.
   return nameOf(control) == name ||
          take(atspi_accessible_get_accessible_id(control.get(), nullptr)).ends_with("." + name);
 }
