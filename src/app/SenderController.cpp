@@ -11,6 +11,13 @@
 
 namespace tessary {
 
+/// What the keychain holds for a receiver on the network.
+struct StoredPairing {
+  bool android = false;
+  bool hasPreSharedKey = false;
+  std::optional<Bytes> androidPin;
+};
+
 namespace {
 
 // A service also drops out for a moment when its record changes or the network does.
@@ -29,12 +36,20 @@ std::optional<std::uint16_t> parsePort(std::string_view text) {
   return error == std::errc() && end == text.end() ? std::optional(port) : std::nullopt;
 }
 
-bool hasPreSharedKey(Keychain& keychain, const std::string& receiverID) {
+StoredPairing readStoredPairing(Keychain& keychain, const std::string& receiverID, bool android) {
+  if (android) return {.android = true, .androidPin = AndroidPinnedTLS(keychain).read(receiverID)};
   try {
-    return PairingTransport(keychain).read(receiverID).has_value();
+    return {.hasPreSharedKey = PairingTransport(keychain).read(receiverID).has_value()};
   } catch (const PairingTransport::Failure&) {
-    return false;
+    return {};
   }
+}
+
+Task<> lookUpPairing(Keychain& keychain, std::string receiverID, bool android,
+                     std::function<void(StoredPairing)> then) {
+  const StoredPairing stored = co_await runOn(
+      keychain.queue(), [&] { return readStoredPairing(keychain, receiverID, android); });
+  then(stored);
 }
 
 void updatePowerActions(DeviceSession& session, const PhoneInfo& hello) {
@@ -141,7 +156,25 @@ void SenderController::applyOptions(const DeviceEntry& entry) {
 
 void SenderController::connect(ConnectionTarget target, bool userInitiated, bool awaitingWake) {
   SenderOptions options{.awaitingWake = awaitingWake};
-  if (target.result() && !checkPairing(*target.result(), userInitiated, options)) return;
+  const auto& result = target.result();
+  if (!result) return connectPaired(std::move(target), userInitiated, std::move(options));
+  const auto receiverID = options.wirelessPairingID = installID(*result);
+  if (!receiverID) return;
+  // The rules below run once the keychain has answered, on what the device list is by then.
+  const bool android = isAndroid(*result);
+  spawn(scope_.queue(),
+        lookUpPairing(services_.keychain, *receiverID, android,
+                      scope_.guard([this, target = std::move(target), userInitiated,
+                                    options = std::move(options)](const StoredPairing& stored) {
+                        SenderOptions paired = options;
+                        if (checkPairing(stored, userInitiated, paired)) {
+                          connectPaired(target, userInitiated, std::move(paired));
+                        }
+                      })));
+}
+
+void SenderController::connectPaired(ConnectionTarget target, bool userInitiated,
+                                     SenderOptions options) {
   if (!makeRoomFor(target, userInitiated)) return;
   settings_.setWanted(target, true);
   const auto transport = transportTo(target);
@@ -162,16 +195,13 @@ void SenderController::connect(ConnectionTarget target, bool userInitiated, bool
   changed_.notify();
 }
 
-bool SenderController::checkPairing(const BrowseResult& result, bool userInitiated,
+bool SenderController::checkPairing(const StoredPairing& stored, bool userInitiated,
                                     SenderOptions& options) {
-  const auto& receiverID = options.wirelessPairingID = installID(result);
-  if (!receiverID) return false;
-  if (isAndroid(result)) {
-    const auto pin = AndroidPinnedTLS(services_.keychain).read(*receiverID);
-    options.androidTLSPin = pin.value_or(Bytes());
-    return pin || userInitiated;
+  if (stored.android) {
+    options.androidTLSPin = stored.androidPin.value_or(Bytes());
+    return stored.androidPin || userInitiated;
   }
-  if (hasPreSharedKey(services_.keychain, *receiverID)) return true;
+  if (stored.hasPreSharedKey) return true;
   if (userInitiated) {
     presenter_.runAlert(
         {.message = QV("先用数据线配对", "Pair with a USB cable first"),

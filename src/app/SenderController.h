@@ -6,6 +6,7 @@
 namespace tessary {
 
 class Presenter;
+struct StoredPairing;
 
 /// Finds receivers, and creates, replaces and ends their sessions so that each device has one.
 /// Main thread. Operations take their arguments by value, as they may end what those came from.
@@ -43,7 +44,8 @@ class SenderController {
   void applyOptions(const DeviceEntry& entry);
 
   /// Only a connect that the user asked for may show an alert, pair with an Android device or take
-  /// a device over from its other path.
+  /// a device over from its other path. A receiver on the network is looked up in the keychain
+  /// first, so its session may come after the call has returned.
   void connect(ConnectionTarget target, bool userInitiated, bool awaitingWake);
   void end(SessionPtr session);
   /// Ends the session, and records that the user wanted that.
@@ -58,7 +60,9 @@ class SenderController {
   void wiredDevicesChanged();
   void endSessionsWhoseServiceVanished();
 
-  bool checkPairing(const BrowseResult& result, bool userInitiated, SenderOptions& options);
+  /// Creates the session, unless the device's other session stands in the way.
+  void connectPaired(ConnectionTarget target, bool userInitiated, SenderOptions options);
+  bool checkPairing(const StoredPairing& stored, bool userInitiated, SenderOptions& options);
   bool makeRoomFor(const ConnectionTarget& target, bool userInitiated);
   std::optional<SenderTransport> transportTo(const ConnectionTarget& target) const;
   void installCallbacks(const SessionPtr& session);

@@ -6,6 +6,7 @@
 
 #include "platform/Bytes.h"
 #include "platform/Interface.h"
+#include "platform/Queue.h"
 
 namespace tessary {
 
@@ -21,9 +22,13 @@ class KeychainError : public std::runtime_error {
   std::int32_t status_;
 };
 
-/// Small secrets by service and account. Any thread; every call blocks and throws KeychainError.
+/// Small secrets by service and account. Every call blocks and throws KeychainError, and a locked
+/// keychain holds it until the user has answered its prompt. So callers make their calls on
+/// queue(), and never on the main thread or a session's queue.
 class Keychain : public Interface {
  public:
+  /// Serial, one for all callers, so that the user is asked only once to unlock the keychain.
+  virtual QueuePtr queue() = 0;
   virtual std::optional<Bytes> read(const std::string& service, const std::string& account) = 0;
   /// Adds the item or replaces its secret.
   virtual void store(const std::string& service, const std::string& account, ByteView secret) = 0;

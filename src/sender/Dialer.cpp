@@ -59,7 +59,7 @@ Dialer::Dialer(Scope scope, std::string endpointName, const Route& route, Networ
 void Dialer::connect() {
   abandon();
   if (const auto* tcp = std::get_if<TcpTransport>(&route_.transport)) {
-    connectTCP(tcp->endpoint);
+    dialTask_ = scope_.spawn(connectTCP(tcp->endpoint));
   } else {
     dialTask_ = scope_.spawn(connectWired(dialGeneration_));
   }
@@ -71,9 +71,11 @@ void Dialer::abandon() {
   timeOut_.cancel();
 }
 
-void Dialer::connectTCP(const Endpoint& endpoint) {
-  auto security = pairing_.beginDial();
-  if (!security) return events_.onStatus("Connect with USB first to pair this device for Wi-Fi.");
+Task<> Dialer::connectTCP(Endpoint endpoint) {
+  auto security = co_await pairing_.beginDial();
+  if (!security) {
+    co_return events_.onStatus("Connect with USB first to pair this device for Wi-Fi.");
+  }
 
   link_.adopt(network_.makeConnection(endpoint, std::move(security->parameters)),
               [this, peer = security->peer](State state, std::error_code error) {

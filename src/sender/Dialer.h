@@ -44,7 +44,7 @@ class Dialer {
   void abandon();
 
  private:
-  void connectTCP(const Endpoint& endpoint);
+  Task<> connectTCP(Endpoint endpoint);
   void networkStateChanged(Connection::State state, std::error_code error, Link::Peer peer);
   Task<> connectWired(std::uint64_t generation);
   void adoptCable(const CableLink& cable);

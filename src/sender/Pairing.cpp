@@ -14,9 +14,12 @@ constexpr std::size_t kNonceDigits = 64;
 constexpr std::size_t kMaxNameCharacters = 80;
 }  // namespace
 
-Pairing::Pairing(const Route& route, std::optional<Bytes> androidTLSPin, Keychain& keychain,
-                 const Host& host, Link& link, std::function<void(std::string)> onStatus)
-    : route_(route),
+Pairing::Pairing(Scope scope, const Route& route, std::optional<Bytes> androidTLSPin,
+                 Keychain& keychain, const Host& host, Link& link,
+                 std::function<void(std::string)> onStatus)
+    : scope_(std::move(scope)),
+      keychain_(keychain),
+      route_(route),
       androidTLSPin_(std::move(androidTLSPin)),
       keys_(keychain),
       pins_(keychain),
@@ -24,28 +27,37 @@ Pairing::Pairing(const Route& route, std::optional<Bytes> androidTLSPin, Keychai
       link_(link),
       onStatus_(std::move(onStatus)) {}
 
-std::optional<Pairing::Security> Pairing::beginDial() {
+Task<std::optional<Pairing::Security>> Pairing::beginDial() {
   androidPairingNonce_.reset();
-  if (!androidTLSPin_) return preSharedKeySecurity();
+  if (!androidTLSPin_) co_return co_await preSharedKeySecurity();
 
-  const auto stored =
-      route_.wirelessPairingID ? pins_.read(*route_.wirelessPairingID) : std::nullopt;
+  std::optional<Bytes> stored;
+  if (const auto& id = route_.wirelessPairingID) {
+    stored = co_await runOn(keychain_.queue(), [&] { return pins_.read(*id); });
+  }
+  co_await checkCancellation();
   const Bytes pin = stored.value_or(*androidTLSPin_);
   // One for each dial, so that the late handshake of an abandoned dial cannot get itself pinned.
   androidObservation_ = std::make_shared<AndroidPinnedTLS::Observation>();
-  return Security{AndroidPinnedTLS::parameters(pin, androidObservation_),
-                  pin.empty() ? Link::Peer::unverified : Link::Peer::verified};
+  co_return Security{AndroidPinnedTLS::parameters(pin, androidObservation_),
+                     pin.empty() ? Link::Peer::unverified : Link::Peer::verified};
 }
 
-std::optional<Pairing::Security> Pairing::preSharedKeySecurity() const {
-  if (!route_.wirelessPairingID) return std::nullopt;
+Task<std::optional<Pairing::Security>> Pairing::preSharedKeySecurity() {
+  const auto& id = route_.wirelessPairingID;
+  if (!id) co_return std::nullopt;
+  std::optional<Bytes> key;
   try {
-    const auto key = keys_.read(*route_.wirelessPairingID);
-    if (!key) return std::nullopt;
-    return Security{PairingTransport::parameters(*key, *route_.wirelessPairingID),
-                    Link::Peer::verified};
+    key = co_await runOn(keychain_.queue(), [&] { return keys_.read(*id); });
   } catch (const PairingTransport::Failure&) {
-    return std::nullopt;
+    // Counts as no key: the receiver has to be paired again either way.
+  }
+  co_await checkCancellation();
+  if (!key) co_return std::nullopt;
+  try {
+    co_return Security{PairingTransport::parameters(*key, *id), Link::Peer::verified};
+  } catch (const PairingTransport::Failure&) {
+    co_return std::nullopt;
   }
 }
 
@@ -59,8 +71,14 @@ void Pairing::handlePairing(const Json& message) {
   const auto id = jsonString(message, "id");
   const auto key = decodeBase64(jsonString(message, "key").value_or(""));
   if (!id || !key || key->size() != PairingSecrets::kSecretBytes) return;
+  scope_.spawn(savePreSharedKey(*id, *key));
+}
+
+Task<> Pairing::savePreSharedKey(std::string id, Bytes key) {
   try {
-    if (keys_.read(*id) != key) keys_.store(*key, *id);
+    co_await runOn(keychain_.queue(), [&] {
+      if (keys_.read(id) != key) keys_.store(key, id);
+    });
   } catch (const PairingTransport::Failure&) {
     Log::info("Wi-Fi pairing could not be saved; USB remains available");
   }
@@ -71,15 +89,25 @@ void Pairing::handlePairingChallenge(const Json& message) {
       route_.wirelessPairingID ? route_.wirelessPairingID : jsonString(message, "id");
   const std::string nonce = jsonString(message, "nonce").value_or("");
   if (!peerID || nonce.size() != kNonceDigits || !decodeHex(nonce)) return link_.close();
+  scope_.spawn(answerChallenge(*peerID, nonce, link_.connectionGeneration()));
+}
+
+Task<> Pairing::answerChallenge(std::string peerID, std::string nonce, std::uint64_t connection) {
+  std::optional<Bytes> credential;
   try {
-    const Bytes credential = pins_.credential(*peerID, !androidTLSPin_);
-    const auto name = firstCharacters(host_.computerName().value_or("Mac"), kMaxNameCharacters);
-    androidPairingNonce_ = nonce;
-    link_.sendJSONFrame(ControlMessages::pairRequest(nonce, credential, name));
+    credential = co_await runOn(keychain_.queue(),
+                                [&] { return pins_.credential(peerID, !androidTLSPin_); });
   } catch (const PairingTransport::Failure&) {
-    link_.close();
-    onStatus_("Could not access saved pairing. Unlock Keychain and retry.");
+    // Told below, if the connection that asked is still there to be closed.
   }
+  if (link_.connectionGeneration() != connection) co_return;
+  if (!credential) {
+    link_.close();
+    co_return onStatus_("Could not access saved pairing. Unlock Keychain and retry.");
+  }
+  const auto name = firstCharacters(host_.computerName().value_or("Mac"), kMaxNameCharacters);
+  androidPairingNonce_ = nonce;
+  link_.sendJSONFrame(ControlMessages::pairRequest(nonce, *credential, name));
 }
 
 bool Pairing::admitsHello(const Json& hello) {

@@ -11,7 +11,8 @@ namespace tessary {
 class Host;
 
 /// Who a session may talk to: the TLS of its network dials, and its side of both pairing
-/// exchanges. A peer that gets one wrong loses the link. Belongs to the session queue.
+/// exchanges. A peer that gets one wrong loses the link. Belongs to the session queue, and visits
+/// the keychain's queue for the secrets.
 class Pairing {
  public:
   struct Security {
@@ -19,11 +20,12 @@ class Pairing {
     Link::Peer peer;
   };
 
-  Pairing(const Route& route, std::optional<Bytes> androidTLSPin, Keychain& keychain,
+  Pairing(Scope scope, const Route& route, std::optional<Bytes> androidTLSPin, Keychain& keychain,
           const Host& host, Link& link, std::function<void(std::string)> onStatus);
 
   /// For one new network connection. None when the receiver has to be paired over USB first.
-  std::optional<Security> beginDial();
+  /// Cancelling the dial while the keychain answers sets up nothing.
+  Task<std::optional<Security>> beginDial();
   /// Whether a connection that has come up is as secure as beginDial() meant it to be.
   bool isAuthenticated(const Connection& connection) const;
 
@@ -35,9 +37,13 @@ class Pairing {
   bool admitsHello(const Json& hello);
 
  private:
-  std::optional<Security> preSharedKeySecurity() const;
+  Task<std::optional<Security>> preSharedKeySecurity();
+  Task<> savePreSharedKey(std::string id, Bytes key);
+  Task<> answerChallenge(std::string peerID, std::string nonce, std::uint64_t connection);
   bool passesPinCheck(const Json& hello);
 
+  Scope scope_;
+  Keychain& keychain_;
   const Route& route_;
   const std::optional<Bytes> androidTLSPin_;
   PairingTransport keys_;

@@ -242,6 +242,22 @@ TEST_F(Controller, AReconnectThatTheUserDidNotAskForPinsNothingTakesNothingOverA
   }
 }
 
+TEST_F(Controller, AKeychainPromptLeavesTheWindowFreeAndTheRulesActOnWhatIsThereAfterIt) {
+  keychain.callOn(std::make_shared<ThreadQueue>("keychain"));
+  PairingTransport(keychain).store(Bytes(32, 1), kPadID);
+  apple({{1, "U1", "Pad"}});
+  keychain.prompt.close();
+  controller->connect(Target::wifi(service("Pad")), true, false);
+  ASSERT_TRUE(scheduler.runUntil([this] { return keychain.prompt.waiting() == 1; }));
+  connect(Target::usb("U1"));
+  EXPECT_THAT(sessionIDs(), ElementsAre("usb:U1"));
+
+  keychain.prompt.open();
+  ASSERT_TRUE(
+      scheduler.runUntil([this] { return sessionIDs() == std::vector<std::string>{"wifi:Pad"}; }));
+  EXPECT_TRUE(log.contains("user chose wifi:Pad — taking over from usb:U1"));
+}
+
 TEST_F(Controller, OnlyTheUserMovesADeviceToItsOtherPath) {
   apple({{1, "U1", "Pad"}});
   connect(Target::usb("U1"));

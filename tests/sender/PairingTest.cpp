@@ -225,5 +225,75 @@ TEST_F(Pairing, AnAppleReceiverOnTheNetworkNeedsItsKeyAndItsCipherSuite) {
   EXPECT_THAT(peer().sent, IsEmpty());
 }
 
+class KeychainPrompt : public Pairing {
+ protected:
+  /// Whatever the keychain has answered so far has reached the session.
+  void settle() {
+    std::atomic<bool> reached = false;
+    keychainQueue->post([&reached] { reached = true; });
+    ASSERT_TRUE(scheduler.runUntil([&reached] { return reached.load(); }));
+    scheduler.runUntilIdle();
+  }
+
+  const QueuePtr keychainQueue = std::make_shared<ThreadQueue>("keychain");
+};
+
+TEST_F(KeychainPrompt, HoldsNeitherTheSessionNorItsStop) {
+  options.mode = CaptureMode::extend;
+  const struct {
+    const char* name;
+    std::function<void()> stream;
+    std::string asking;
+  } cases[] = {
+      {"a key handed over on the cable", [this] { connect(); }, keyOffer(Bytes(32, 3))},
+      {"a challenge on the network",
+       [this] {
+         pairAndroid();
+         meetAndroid();
+         shakeHands("genuine");
+         say(helloText());
+       },
+       challenge()},
+  };
+  for (const auto& [name, stream, asking] : cases) {
+    stream();
+    ASSERT_EQ(displays.monitors.size(), 2) << name;
+    keychain.callOn(keychainQueue);
+    keychain.prompt.close();
+    say(asking);
+    ASSERT_TRUE(scheduler.runUntil([this] { return keychain.prompt.waiting() == 1; })) << name;
+    say(R"({"type":"ping","t":5})");
+    EXPECT_EQ(sent("pong").size(), 1) << name;
+
+    session->sender.stop();
+    scheduler.runUntilIdle();
+    EXPECT_EQ(displays.monitors.size(), 1) << name;
+    EXPECT_THAT(displays.captures, IsEmpty()) << name;
+    EXPECT_EQ(peer().state(), State::cancelled) << name;
+    EXPECT_THAT(sent("pairRequest"), IsEmpty()) << name;
+
+    keychain.prompt.open();
+    settle();
+    keychain.callOn(scheduler.mainQueue());
+  }
+  EXPECT_EQ(keys.read(kReceiverID), Bytes(32, 3)) << "the key was stored all the same";
+}
+
+TEST_F(KeychainPrompt, ADialThatWaitsForItDialsNothingOnceStopped) {
+  pairOverWiFi();
+  keychain.callOn(keychainQueue);
+  keychain.prompt.close();
+  start();
+  ASSERT_TRUE(scheduler.runUntil([this] { return keychain.prompt.waiting() == 1; }));
+  session->sender.stop();
+  scheduler.runUntilIdle();
+  EXPECT_THROW(session->start->get(), CancellationError);
+
+  keychain.prompt.open();
+  settle();
+  EXPECT_THAT(network.connections, IsEmpty());
+  EXPECT_THAT(session->statuses, IsEmpty());
+}
+
 }  // namespace
 }  // namespace tessary

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/Keychain.h"
+#include "platform/ThreadQueue.h"
 
 namespace tessary {
 
@@ -10,6 +11,7 @@ namespace tessary {
 /// an error, never "nothing stored".
 class SecretServiceKeychain final : public Keychain {
  public:
+  QueuePtr queue() override { return queue_; }
   std::optional<Bytes> read(const std::string& service, const std::string& account) override;
   void store(const std::string& service, const std::string& account, ByteView secret) override;
   void removeAll(const std::string& service) override;
@@ -21,6 +23,7 @@ class SecretServiceKeychain final : public Keychain {
   /// One request at a time, so that the user is asked only once to unlock the keyring.
   std::mutex mutex_;
   std::string lastFailure_;
+  const QueuePtr queue_ = std::make_shared<ThreadQueue>("keychain");
 };
 
 }  // namespace tessary

@@ -22,7 +22,21 @@ namespace tessary {
 
 namespace {
 
-/// Not a member, because the sheet may be gone by the time an alert is answered.
+Task<> forgetAndroidPairings(SenderController& controller, ViewServices services) {
+  try {
+    co_await runOn(services.keychain.queue(),
+                   [&] { AndroidPinnedTLS(services.keychain).clearSavedPins(); });
+  } catch (const PairingTransport::Failure&) {
+    services.presenter.runAlert(
+        {.message = QV("无法重置配对，请稍后重试", "Could not reset pairing. Try again later.")});
+    co_return;
+  }
+  for (const SessionPtr& session : std::vector(controller.sessions())) {
+    if (session->deviceKind() == "Android") controller.disconnect(session);
+  }
+}
+
+/// Not a member, because the sheet may be gone by the time an alert or the keychain has answered.
 void resetAndroidPairing(SenderController& controller, const ViewServices& services) {
   const Alert question{
       .message = QV("取消已保存的安卓信任？", "Forget trusted Android devices?"),
@@ -32,16 +46,7 @@ void resetAndroidPairing(SenderController& controller, const ViewServices& servi
              "Apple device pairing is unchanged."),
       .buttons = {QV("清除安卓配对", "Clear Android pairing"), QV("取消", "Cancel")}};
   if (services.presenter.runAlert(question) != 0) return;
-  try {
-    AndroidPinnedTLS(services.keychain).clearSavedPins();
-  } catch (const PairingTransport::Failure&) {
-    services.presenter.runAlert(
-        {.message = QV("无法重置配对，请稍后重试", "Could not reset pairing. Try again later.")});
-    return;
-  }
-  for (const SessionPtr& session : std::vector(controller.sessions())) {
-    if (session->deviceKind() == "Android") controller.disconnect(session);
-  }
+  spawn(services.mainQueue, forgetAndroidPairings(controller, services));
 }
 
 }  // namespace

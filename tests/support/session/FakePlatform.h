@@ -20,7 +20,7 @@ struct FakePlatform {
   FakePermissions permissions;
   FakeNetwork network;
   FakeCables cables{network};
-  MemoryKeychain keychain;
+  MemoryKeychain keychain{scheduler.makeQueue("keychain")};
   FakeDisplays displays{scheduler.clock()};
   LiveDisplays liveDisplays;
   FakeConsole console;

@@ -22,7 +22,10 @@ class Settings : public ApplicationTest {
     press("Settings");
   }
 
-  void choose(const std::string& name) { Controls::press(*dialog(), name); }
+  void choose(const std::string& name) {
+    Controls::press(*dialog(), name);
+    platform.scheduler.runUntilIdle();
+  }
 };
 
 TEST_F(Settings, OpensCollapsedAndClosesFromTheKeyboard) {
@@ -116,6 +119,23 @@ TEST_F(Settings, ResettingAndroidPairingEndsOnlyAndroidSessionsAndOnlyWhenItSucc
   choose("Reset Android pairing…");
   EXPECT_THAT(sessionIDs(), ElementsAre("usb:Pad", "usb:aoa:Silent"));
   EXPECT_FALSE(pins.read(id));
+}
+
+TEST_F(Settings, ResettingAndroidPairingLeavesTheWindowFreeWhileTheKeychainAsks) {
+  platform.keychain.callOn(std::make_shared<ThreadQueue>("keychain"));
+  stream("aoa:Robot",
+         R"({"type":"hello","device":"Android","pixelsWide":1600,"pixelsHigh":1200,"scale":2})");
+  choose("More settings");
+  platform.keychain.prompt.close();
+  answers = {"Clear Android pairing"};
+  choose("Reset Android pairing…");
+  ASSERT_TRUE(
+      platform.scheduler.runUntil([this] { return platform.keychain.prompt.waiting() == 1; }));
+  choose("More settings");
+  EXPECT_THAT(sessionIDs(), ElementsAre("usb:aoa:Robot"));
+
+  platform.keychain.prompt.open();
+  ASSERT_TRUE(platform.scheduler.runUntil([this] { return sessionIDs().empty(); }));
 }
 
 class Guide : public ApplicationTest {

@@ -18,6 +18,7 @@ class DeviceIdentity final : public Keychain {
   const std::string& installID() const { return installID_; }
   UserDefaults& defaults() { return defaults_; }
 
+  QueuePtr queue() override { return keychain_.queue(); }
   std::optional<Bytes> read(const std::string& service, const std::string& account) override {
     return keychain_.read(own(service), account);
   }
