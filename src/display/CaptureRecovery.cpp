@@ -13,13 +13,14 @@ constexpr auto kRoundDelay = 3s;
 constexpr int maxCaptureRecoveryFailures = 5;
 }  // namespace
 
-CaptureRecovery::CaptureRecovery(Scope scope, Console& console,
+CaptureRecovery::CaptureRecovery(Scope scope, Console& console, QueuePtr consoleQueue,
                                  const std::optional<PhoneInfo>& lastHello,
                                  CapturePipeline& pipeline, ExtendedDesktop& desktop,
                                  Reconfiguration& reconfiguration,
                                  std::function<void(std::string)> onGaveUp)
     : scope_(std::move(scope)),
       console_(console),
+      consoleQueue_(std::move(consoleQueue)),
       lastHello_(lastHello),
       pipeline_(pipeline),
       desktop_(desktop),
@@ -36,13 +37,26 @@ void CaptureRecovery::captureStarted() {
   waitingForConsole_ = false;
 }
 
-bool CaptureRecovery::consoleIsInteractive() const {
-  return console_.isOnConsole() && !console_.isScreenLocked();
+Task<bool> CaptureRecovery::consoleIsInteractive() {
+  const bool interactive = co_await runOn(
+      consoleQueue_, [this] { return console_.isOnConsole() && !console_.isScreenLocked(); });
+  co_await checkCancellation();
+  co_return interactive;
+}
+
+Task<bool> CaptureRecovery::consoleIsAttended() {
+  const bool attended = co_await runOn(consoleQueue_, [this] {
+    return console_.isOnConsole() && !console_.isScreenLocked() && !console_.isMainDisplayAsleep();
+  });
+  co_await checkCancellation();
+  co_return attended;
 }
 
 Task<> CaptureRecovery::runCaptureRecoveryRound() {
+  // Asked first, so that what the round finds is still so when it acts on it.
+  const bool attended = co_await consoleIsAttended();
   if (captureRecoveryInFlight_ || pipeline_.isRunning() || releasedForRenumbering) co_return;
-  if (!consoleIsInteractive() || console_.isMainDisplayAsleep()) co_return waitForConsole();
+  if (!attended) co_return waitForConsole();
   if (std::exchange(waitingForConsole_, false)) {
     Log::info("console is back — resuming capture recovery");
   }

@@ -35,8 +35,8 @@ SessionDisplay::SessionDisplay(Scope scope, const DisplayServices& services, Cap
           scope_, lastHello, planner_, pipeline,
           {.restartCapture = [this](PhoneInfo hello) { return restartCapture(std::move(hello)); },
            .onStatus = events_.onStatus}),
-      recovery_(scope_, services.console, lastHello, pipeline, desktop_, reconfiguration_,
-                [this](std::string reason) {
+      recovery_(scope_, services.console, services.scheduler.makeQueue("console"), lastHello,
+                pipeline, desktop_, reconfiguration_, [this](std::string reason) {
                   events_.onStatus("Capture could not be restarted");
                   events_.onGone(std::move(reason));
                 }) {}
@@ -55,8 +55,21 @@ Task<> SessionDisplay::start() {
 
 void SessionDisplay::captureStopped(const CaptureStop& reason) {
   Log::info("stream stopped with error: {}", reason.description);
-  if (reason.byUser && recovery_.consoleIsInteractive()) return events_.onCaptureStoppedByUser();
-  events_.onStatus("Capture stopped: " + reason.description);
+  if (reason.byUser) {
+    scope_.spawn(captureStoppedByUser(reason.description));
+  } else {
+    captureStoppedByItself(reason.description);
+  }
+}
+
+// A user at the console asked for it; anybody else's stop is the system's.
+Task<> SessionDisplay::captureStoppedByUser(std::string description) {
+  if (co_await recovery_.consoleIsInteractive()) co_return events_.onCaptureStoppedByUser();
+  captureStoppedByItself(description);
+}
+
+void SessionDisplay::captureStoppedByItself(const std::string& description) {
+  events_.onStatus("Capture stopped: " + description);
   if (mode_ == CaptureMode::mirror) return;
   pipeline_.invalidateCapturePipeline(false);
   recovery_.scheduleCaptureRecovery();

@@ -44,6 +44,8 @@ class SessionDisplay final : private RenumberableDisplay {
   void setDisplaySize(DisplaySize choice, const PhoneInfo& hello);
 
  private:
+  Task<> captureStoppedByUser(std::string description);
+  void captureStoppedByItself(const std::string& description);
   Task<> mirrorMainDisplay(PhoneInfo hello, const char* whenThereIsNone);
   Task<> restartCapture(PhoneInfo hello);
   void planCanvasAgain();

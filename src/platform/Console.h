@@ -4,7 +4,8 @@
 
 namespace tessary {
 
-/// Whether somebody is at the computer. Any thread. What the system cannot tell counts as present.
+/// Whether somebody is at the computer. Any thread, but each call may wait a moment for the system,
+/// so not on a queue that must keep up. What the system cannot tell counts as present.
 class Console : public Interface {
  public:
   virtual bool isOnConsole() = 0;

@@ -401,6 +401,32 @@ TEST_F(Recovery, WaitsForTheConsoleAndThenReattaches) {
   EXPECT_THAT(session->events, ElementsAre("stoppedByUser"));
 }
 
+TEST_F(Recovery, AConsoleThatIsSlowToAnswerHoldsUpNeitherMessagesNorStop) {
+  scheduler.giveThreadTo("console");
+  connect();
+  console.answers.close();
+  displays.stopCaptures({"locked"});
+  advanceAlive(3s);
+  ASSERT_TRUE(scheduler.runUntil([this] { return console.answers.waiting() == 1; }));
+  say(R"({"type":"ping","t":5})");
+  EXPECT_EQ(sent("pong").size(), 1);
+
+  console.answers.open();
+  ASSERT_TRUE(scheduler.runUntil([this] { return displays.captures.size() == 1; }));
+  EXPECT_TRUE(log.contains("display still present, re-attaching capture only"));
+
+  displays.stopCaptures({"by the user", true});
+  console.answers.close();
+  ASSERT_TRUE(scheduler.runUntil([this] { return console.answers.waiting() == 1; }));
+  session->sender.stop();
+  scheduler.runUntilIdle();
+  EXPECT_EQ(displays.monitors.size(), 1);
+  console.answers.open();
+  ASSERT_TRUE(scheduler.runUntil([this] { return console.answers.waiting() == 0; }));
+  scheduler.runUntilIdle();
+  EXPECT_THAT(session->events, IsEmpty()) << "a stopped session reports nothing";
+}
+
 TEST_F(Recovery, AppliesWhatChangedWhileCaptureWasDown) {
   connect();
   displays.stopCaptures({"broken"});

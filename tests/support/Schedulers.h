@@ -1,5 +1,7 @@
 #pragma once
 
+#include <set>
+
 #include "platform/Await.h"
 #include "platform/RunLoop.h"
 #include "platform/ThreadQueue.h"
@@ -89,13 +91,19 @@ class ManualClock : public Clock {
   std::atomic<Duration> elapsed_{};
 };
 
-/// Every queue runs on the test's thread, and time passes only in advance().
+/// Every queue runs on the test's thread unless it is given one, and time passes only in advance().
 class ManualScheduler final : public TestScheduler {
  public:
   ManualScheduler() : ManualScheduler(std::make_unique<ManualClock>()) {}
   ~ManualScheduler() override { loop().clear(); }
 
-  QueuePtr makeQueue(std::string /*name*/) override { return mainQueue(); }
+  QueuePtr makeQueue(std::string name) override {
+    if (threaded_.contains(name)) return std::make_shared<ThreadQueue>(std::move(name));
+    return mainQueue();
+  }
+  /// Queues of this name made from now on have a thread of their own and real time, for a test
+  /// that holds up their work on purpose.
+  void giveThreadTo(std::string name) { threaded_.insert(std::move(name)); }
 
   /// Lets `duration` pass, running each job at its time.
   void advance(Duration duration);
@@ -105,6 +113,7 @@ class ManualScheduler final : public TestScheduler {
       : TestScheduler(*clock), clock_(std::move(clock)) {}
 
   std::unique_ptr<ManualClock> clock_;
+  std::set<std::string> threaded_;
 };
 
 /// Real threads and real time, as in the application.

@@ -8,6 +8,7 @@
 #include "platform/VideoEncoder.h"
 #include "sender/CableDialer.h"
 #include "support/FakeNetwork.h"
+#include "support/Gate.h"
 
 // The small stand-ins that a session needs. All are for a ManualScheduler's single thread.
 
@@ -77,11 +78,13 @@ struct FakePermissions final : Permissions {
 };
 
 struct FakeConsole final : Console {
-  bool locked = false;
+  std::atomic<bool> locked = false;
+  /// While closed, every call waits, as for a system that is slow to answer.
+  Gate answers;
 
-  bool isOnConsole() override { return true; }
-  bool isScreenLocked() override { return locked; }
-  bool isMainDisplayAsleep() override { return false; }
+  bool isOnConsole() override { return answers.pass(); }
+  bool isScreenLocked() override { return answers.pass() && locked; }
+  bool isMainDisplayAsleep() override { return !answers.pass(); }
 };
 
 struct FakePatternWindows final : PatternWindows {
