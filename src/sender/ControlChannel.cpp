@@ -82,8 +82,10 @@ void ControlChannel::sendPing() {
 }
 
 void ControlChannel::handleHello(const Json& message) {
-  if (!pairing_.admitsHello(message)) return;
-  if (auto hello = PhoneInfo::decode(message)) events_.onHello(std::move(*hello));
+  const auto act = [this, message] {
+    if (auto hello = PhoneInfo::decode(message)) events_.onHello(std::move(*hello));
+  };
+  if (pairing_.admitsHello(message, act)) act();
 }
 
 void ControlChannel::handlePing(const Json& message) {

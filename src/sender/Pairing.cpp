@@ -110,26 +110,39 @@ Task<> Pairing::answerChallenge(std::string peerID, std::string nonce, std::uint
   link_.sendJSONFrame(ControlMessages::pairRequest(nonce, *credential, name));
 }
 
-bool Pairing::admitsHello(const Json& hello) {
-  if (!androidTLSPin_ || passesPinCheck(hello)) return true;
-  link_.close();
+bool Pairing::admitsHello(const Json& hello, Job admitLater) {
+  if (!androidTLSPin_) return true;
+  if (!androidPairingNonce_ && !androidTLSPin_->empty()) return true;
+  if (const auto digest = confirmedDigest(hello)) {
+    scope_.spawn(pinCertificate(*digest, link_.connectionGeneration(), std::move(admitLater)));
+  } else {
+    link_.close();
+  }
   return false;
 }
 
-bool Pairing::passesPinCheck(const Json& hello) {
-  if (!androidPairingNonce_) return !androidTLSPin_->empty();
+std::optional<Bytes> Pairing::confirmedDigest(const Json& hello) const {
+  if (!androidPairingNonce_) return std::nullopt;
   const auto& id = route_.wirelessPairingID;
   const auto digest = androidObservation_ ? androidObservation_->read() : std::nullopt;
   if (jsonString(hello, "pairingNonce") != androidPairingNonce_ || !id ||
-      jsonString(hello, "id") != id || !digest) {
-    return false;
+      jsonString(hello, "id") != id) {
+    return std::nullopt;
   }
+  return digest;
+}
+
+Task<> Pairing::pinCertificate(Bytes digest, std::uint64_t connection, Job admit) {
+  bool pinned = false;
   try {
-    pins_.store(*digest, *id);
-    return true;
+    co_await runOn(keychain_.queue(), [&] { pins_.store(digest, *route_.wirelessPairingID); });
+    pinned = true;
   } catch (const PairingTransport::Failure&) {
-    return false;
+    // A receiver whose pin cannot be kept is not let in.
   }
+  if (link_.connectionGeneration() != connection) co_return;
+  if (!pinned) co_return link_.close();
+  admit();
 }
 
 }  // namespace tessary

@@ -33,14 +33,17 @@ class Pairing {
   void handlePairing(const Json& message);
   /// An Android receiver asks which computer this is.
   void handlePairingChallenge(const Json& message);
-  /// Whether the hello may be acted on. One that confirms a challenge pins the certificate.
-  bool admitsHello(const Json& hello);
+  /// Whether the hello may be acted on now. One that confirms a challenge is not: it pins the
+  /// certificate, and then calls `admitLater` if its connection is still there.
+  bool admitsHello(const Json& hello, Job admitLater);
 
  private:
   Task<std::optional<Security>> preSharedKeySecurity();
   Task<> savePreSharedKey(std::string id, Bytes key);
   Task<> answerChallenge(std::string peerID, std::string nonce, std::uint64_t connection);
-  bool passesPinCheck(const Json& hello);
+  /// The certificate's digest, when the hello confirms the challenge answered on its connection.
+  std::optional<Bytes> confirmedDigest(const Json& hello) const;
+  Task<> pinCertificate(Bytes digest, std::uint64_t connection, Job admit);
 
   Scope scope_;
   Keychain& keychain_;

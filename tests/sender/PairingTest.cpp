@@ -279,6 +279,41 @@ TEST_F(KeychainPrompt, HoldsNeitherTheSessionNorItsStop) {
   EXPECT_EQ(keys.read(kReceiverID), Bytes(32, 3)) << "the key was stored all the same";
 }
 
+TEST_F(KeychainPrompt, AHelloThatConfirmsAChallengeIsActedOnOnceItsPinIsKept) {
+  options.mode = CaptureMode::extend;
+  meetAndroid();
+  shakeHands("genuine");
+  say(challenge());
+  keychain.callOn(keychainQueue);
+  keychain.prompt.close();
+  say(confirmation());
+  ASSERT_TRUE(scheduler.runUntil([this] { return keychain.prompt.waiting() == 1; }));
+  say(R"({"type":"ping","t":5})");
+  EXPECT_EQ(sent("pong").size(), 1);
+  EXPECT_EQ(displays.monitors.size(), 1);
+
+  keychain.prompt.open();
+  settle();
+  EXPECT_EQ(displays.monitors.size(), 2);
+  EXPECT_TRUE(pins.read(kReceiverID));
+}
+
+TEST_F(KeychainPrompt, ItsAnswerToAChallengeGoesOnlyToTheConnectionThatAsked) {
+  connect();
+  keychain.callOn(keychainQueue);
+  keychain.prompt.close();
+  say(fmt::format(R"({{"type":"pairingChallenge","nonce":"{}","id":"{}"}})", kNonce, kReceiverID));
+  ASSERT_TRUE(scheduler.runUntil([this] { return keychain.prompt.waiting() == 1; }));
+  breakLink();
+  advanceAlive(1s);
+  ASSERT_EQ(network.connections.size(), 2);
+
+  keychain.prompt.open();
+  settle();
+  EXPECT_EQ(peer().state(), State::ready);
+  EXPECT_THAT(sent("pairRequest"), IsEmpty());
+}
+
 TEST_F(KeychainPrompt, ADialThatWaitsForItDialsNothingOnceStopped) {
   pairOverWiFi();
   keychain.callOn(keychainQueue);
