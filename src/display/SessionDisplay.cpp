@@ -35,7 +35,7 @@ SessionDisplay::SessionDisplay(Scope scope, const DisplayServices& services, Cap
           scope_, lastHello, planner_, pipeline,
           {.restartCapture = [this](PhoneInfo hello) { return restartCapture(std::move(hello)); },
            .onStatus = events_.onStatus}),
-      recovery_(scope_, services.console, services.scheduler.makeQueue("console"), lastHello,
+      recovery_(scope_, services.console, services.scheduler.makeQueue("sender.console"), lastHello,
                 pipeline, desktop_, reconfiguration_, [this](std::string reason) {
                   events_.onStatus("Capture could not be restarted");
                   events_.onGone(std::move(reason));

@@ -402,7 +402,7 @@ TEST_F(Recovery, WaitsForTheConsoleAndThenReattaches) {
 }
 
 TEST_F(Recovery, AConsoleThatIsSlowToAnswerHoldsUpNeitherMessagesNorStop) {
-  scheduler.giveThreadTo("console");
+  scheduler.giveThreadTo("sender.console");
   connect();
   console.answers.close();
   displays.stopCaptures({"locked"});
