@@ -122,14 +122,12 @@ bool Pairing::admitsHello(const Json& hello, Job admitLater) {
 }
 
 std::optional<Bytes> Pairing::confirmedDigest(const Json& hello) const {
-  if (!androidPairingNonce_) return std::nullopt;
   const auto& id = route_.wirelessPairingID;
-  const auto digest = androidObservation_ ? androidObservation_->read() : std::nullopt;
-  if (jsonString(hello, "pairingNonce") != androidPairingNonce_ || !id ||
-      jsonString(hello, "id") != id) {
+  if (!androidPairingNonce_ || jsonString(hello, "pairingNonce") != androidPairingNonce_ || !id ||
+      jsonString(hello, "id") != id || !androidObservation_) {
     return std::nullopt;
   }
-  return digest;
+  return androidObservation_->read();
 }
 
 Task<> Pairing::pinCertificate(Bytes digest, std::uint64_t connection, Job admit) {
