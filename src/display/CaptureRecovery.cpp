@@ -38,18 +38,14 @@ void CaptureRecovery::captureStarted() {
 }
 
 Task<bool> CaptureRecovery::consoleIsInteractive() {
-  const bool interactive = co_await runOn(
-      consoleQueue_, [this] { return console_.isOnConsole() && !console_.isScreenLocked(); });
-  co_await checkCancellation();
-  co_return interactive;
+  co_return co_await runOn(consoleQueue_,
+                           [this] { return console_.isOnConsole() && !console_.isScreenLocked(); });
 }
 
 Task<bool> CaptureRecovery::consoleIsAttended() {
-  const bool attended = co_await runOn(consoleQueue_, [this] {
+  co_return co_await runOn(consoleQueue_, [this] {
     return console_.isOnConsole() && !console_.isScreenLocked() && !console_.isMainDisplayAsleep();
   });
-  co_await checkCancellation();
-  co_return attended;
 }
 
 Task<> CaptureRecovery::runCaptureRecoveryRound() {

@@ -410,21 +410,33 @@ TEST_F(Recovery, AConsoleThatIsSlowToAnswerHoldsUpNeitherMessagesNorStop) {
   ASSERT_TRUE(scheduler.runUntil([this] { return console.answers.waiting() == 1; }));
   say(R"({"type":"ping","t":5})");
   EXPECT_EQ(sent("pong").size(), 1);
-
   console.answers.open();
-  ASSERT_TRUE(scheduler.runUntil([this] { return displays.captures.size() == 1; }));
+  scheduler.finishOn("sender.console");
+  EXPECT_EQ(displays.captures.size(), 1);
   EXPECT_TRUE(log.contains("display still present, re-attaching capture only"));
 
-  displays.stopCaptures({"by the user", true});
-  console.answers.close();
-  ASSERT_TRUE(scheduler.runUntil([this] { return console.answers.waiting() == 1; }));
-  session->sender.stop();
-  scheduler.runUntilIdle();
-  EXPECT_EQ(displays.monitors.size(), 1);
-  console.answers.open();
-  ASSERT_TRUE(scheduler.runUntil([this] { return console.answers.waiting() == 0; }));
-  scheduler.runUntilIdle();
-  EXPECT_THAT(session->events, IsEmpty()) << "a stopped session reports nothing";
+  const std::pair<const char*, std::function<void()>> askers[] = {
+      {"a round",
+       [this] {
+         displays.stopCaptures({"locked"});
+         advanceAlive(3s);
+       }},
+      {"a stop by the user", [this] { displays.stopCaptures({"by the user", true}); }},
+  };
+  for (const auto& [name, ask] : askers) {
+    connect();
+    console.answers.close();
+    ask();
+    ASSERT_TRUE(scheduler.runUntil([this] { return console.answers.waiting() == 1; })) << name;
+    session->sender.stop();
+    scheduler.runUntilIdle();
+    EXPECT_EQ(displays.monitors.size(), 1) << name;
+    console.answers.open();
+    scheduler.finishOn("sender.console");
+    EXPECT_EQ(displays.monitors.size(), 1) << name;
+    EXPECT_THAT(displays.captures, IsEmpty()) << name;
+    EXPECT_THAT(session->events, IsEmpty()) << name;
+  }
 }
 
 TEST_F(Recovery, AppliesWhatChangedWhileCaptureWasDown) {

@@ -28,6 +28,23 @@ void ManualScheduler::advance(Duration duration) {
   clock_->advance(end - clock_->now());
 }
 
+QueuePtr ManualScheduler::makeQueue(std::string name) {
+  const auto threaded = threaded_.find(name);
+  if (threaded == threaded_.end()) return mainQueue();
+  auto queue = std::make_shared<ThreadQueue>(std::move(name));
+  threaded->second = queue;
+  return queue;
+}
+
+void ManualScheduler::finishOn(const std::string& name) {
+  const QueuePtr queue = threaded_.at(name).lock();
+  if (!queue) return;
+  const auto reached = std::make_shared<std::atomic<bool>>(false);
+  queue->post([reached] { *reached = true; });
+  if (!runUntil([reached] { return reached->load(); })) throw std::runtime_error("it hangs");
+  runUntilIdle();
+}
+
 bool ThreadedScheduler::drain() {
   const bool quiet = runUntil([this] { return system_.isQuiet(); });
   runUntilIdle();

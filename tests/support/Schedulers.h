@@ -1,6 +1,6 @@
 #pragma once
 
-#include <set>
+#include <map>
 
 #include "platform/Await.h"
 #include "platform/RunLoop.h"
@@ -97,13 +97,13 @@ class ManualScheduler final : public TestScheduler {
   ManualScheduler() : ManualScheduler(std::make_unique<ManualClock>()) {}
   ~ManualScheduler() override { loop().clear(); }
 
-  QueuePtr makeQueue(std::string name) override {
-    if (threaded_.contains(name)) return std::make_shared<ThreadQueue>(std::move(name));
-    return mainQueue();
-  }
+  QueuePtr makeQueue(std::string name) override;
   /// Queues of this name made from now on have a thread of their own and real time, for a test
   /// that holds up their work on purpose.
-  void giveThreadTo(std::string name) { threaded_.insert(std::move(name)); }
+  void giveThreadTo(std::string name) { threaded_[std::move(name)]; }
+  /// Waits until what the newest queue of this name has been given is done, and runs what that
+  /// handed back to the test's thread.
+  void finishOn(const std::string& name);
 
   /// Lets `duration` pass, running each job at its time.
   void advance(Duration duration);
@@ -113,7 +113,7 @@ class ManualScheduler final : public TestScheduler {
       : TestScheduler(*clock), clock_(std::move(clock)) {}
 
   std::unique_ptr<ManualClock> clock_;
-  std::set<std::string> threaded_;
+  std::map<std::string, std::weak_ptr<Queue>> threaded_;
 };
 
 /// Real threads and real time, as in the application.
