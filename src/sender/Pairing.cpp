@@ -32,7 +32,8 @@ Task<std::optional<Pairing::Security>> Pairing::beginDial() {
   if (!androidTLSPin_) co_return co_await preSharedKeySecurity();
 
   std::optional<Bytes> stored;
-  if (const auto& id = route_.wirelessPairingID) {
+  // A copy, because the route may change while the keychain reads.
+  if (const std::optional<std::string> id = route_.wirelessPairingID) {
     stored = co_await runOn(keychain_.queue(), [&] { return pins_.read(*id); });
   }
   co_await checkCancellation();
@@ -44,7 +45,7 @@ Task<std::optional<Pairing::Security>> Pairing::beginDial() {
 }
 
 Task<std::optional<Pairing::Security>> Pairing::preSharedKeySecurity() {
-  const auto& id = route_.wirelessPairingID;
+  const std::optional<std::string> id = route_.wirelessPairingID;
   if (!id) co_return std::nullopt;
   std::optional<Bytes> key;
   try {
@@ -114,7 +115,8 @@ bool Pairing::admitsHello(const Json& hello, Job admitLater) {
   if (!androidTLSPin_) return true;
   if (!androidPairingNonce_ && !androidTLSPin_->empty()) return true;
   if (const auto digest = confirmedDigest(hello)) {
-    scope_.spawn(pinCertificate(*digest, link_.connectionGeneration(), std::move(admitLater)));
+    scope_.spawn(pinCertificate(*digest, *route_.wirelessPairingID, link_.connectionGeneration(),
+                                std::move(admitLater)));
   } else {
     link_.close();
   }
@@ -130,10 +132,10 @@ std::optional<Bytes> Pairing::confirmedDigest(const Json& hello) const {
   return androidObservation_->read();
 }
 
-Task<> Pairing::pinCertificate(Bytes digest, std::uint64_t connection, Job admit) {
+Task<> Pairing::pinCertificate(Bytes digest, std::string id, std::uint64_t connection, Job admit) {
   bool pinned = false;
   try {
-    co_await runOn(keychain_.queue(), [&] { pins_.store(digest, *route_.wirelessPairingID); });
+    co_await runOn(keychain_.queue(), [&] { pins_.store(digest, id); });
     pinned = true;
   } catch (const PairingTransport::Failure&) {
     // A receiver whose pin cannot be kept is not let in.

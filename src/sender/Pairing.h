@@ -43,7 +43,7 @@ class Pairing {
   Task<> answerChallenge(std::string peerID, std::string nonce, std::uint64_t connection);
   /// The certificate's digest, when the hello confirms the challenge answered on its connection.
   std::optional<Bytes> confirmedDigest(const Json& hello) const;
-  Task<> pinCertificate(Bytes digest, std::uint64_t connection, Job admit);
+  Task<> pinCertificate(Bytes digest, std::string id, std::uint64_t connection, Job admit);
 
   Scope scope_;
   Keychain& keychain_;
