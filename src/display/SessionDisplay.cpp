@@ -62,7 +62,7 @@ void SessionDisplay::captureStopped(const CaptureStop& reason) {
   }
 }
 
-// A user at the console asked for it; anybody else's stop is the system's.
+// Locking the screen stops capture with the same code, and that stop is not the user's.
 Task<> SessionDisplay::captureStoppedByUser(std::string description) {
   if (co_await recovery_.consoleIsInteractive()) co_return events_.onCaptureStoppedByUser();
   captureStoppedByItself(description);

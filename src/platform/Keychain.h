@@ -23,8 +23,8 @@ class KeychainError : public std::runtime_error {
 };
 
 /// Small secrets by service and account. Every call blocks and throws KeychainError, and a locked
-/// keychain holds it until the user has answered its prompt. So callers make their calls on
-/// queue(), and never on the main thread or a session's queue.
+/// keychain holds it until the user has answered its prompt, so the window and the sessions make
+/// their calls on queue().
 class Keychain : public Interface {
  public:
   /// Serial, one for all callers, so that the user is asked only once to unlock the keychain.
