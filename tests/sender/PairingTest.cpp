@@ -315,19 +315,22 @@ TEST_F(KeychainPrompt, ItsAnswerToAChallengeGoesOnlyToTheConnectionThatAsked) {
 }
 
 TEST_F(KeychainPrompt, ADialThatWaitsForItDialsNothingOnceStopped) {
-  pairOverWiFi();
-  keychain.callOn(keychainQueue);
-  keychain.prompt.close();
-  start();
-  ASSERT_TRUE(scheduler.runUntil([this] { return keychain.prompt.waiting() == 1; }));
-  session->sender.stop();
-  scheduler.runUntilIdle();
-  EXPECT_THROW(session->start->get(), CancellationError);
+  for (const bool android : {false, true}) {
+    pairOverWiFi();
+    if (android) options.androidTLSPin = Bytes();
+    keychain.callOn(keychainQueue);
+    keychain.prompt.close();
+    start();
+    ASSERT_TRUE(scheduler.runUntil([this] { return keychain.prompt.waiting() == 1; })) << android;
+    session->sender.stop();
+    scheduler.runUntilIdle();
+    EXPECT_THROW(session->start->get(), CancellationError) << android;
 
-  keychain.prompt.open();
-  settle();
-  EXPECT_THAT(network.connections, IsEmpty());
-  EXPECT_THAT(session->statuses, IsEmpty());
+    keychain.prompt.open();
+    settle();
+    EXPECT_THAT(network.connections, IsEmpty()) << android;
+    EXPECT_THAT(session->statuses, IsEmpty()) << android;
+  }
 }
 
 }  // namespace
