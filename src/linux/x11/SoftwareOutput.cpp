@@ -1,6 +1,11 @@
 #include "linux/x11/SoftwareOutput.h"
 
+#include <sys/uio.h>
+#include <xcb/xcbext.h>
+
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "base/log/Log.h"
 #include "linux/x11/LayoutChange.h"
@@ -15,6 +20,8 @@ using Outputs = std::vector<xcb_randr_output_t>;
 
 /// Far beyond any X screen, and far from overflowing.
 constexpr double kFarthestPixels = 1 << 20;
+/// A kilometre.
+constexpr std::uint32_t kMostMillimeters = 1'000'000;
 
 int wholePixels(double pixels) {
   return static_cast<int>(std::lround(std::clamp(pixels, -kFarthestPixels, kFarthestPixels)));
@@ -59,6 +66,51 @@ PixelRect rightOfAll(const SoftwareDisplaySettings& settings, xcb_randr_output_t
   return Placement::rightOfAll(size.width, size.height, neighboursOf(output, layout));
 }
 
+bool hasClientMonitors(const XConnection& x) {
+  const auto version =
+      x.reply(xcb_randr_query_version_reply, x.send(xcb_randr_query_version, 1, 5));
+  return version && std::pair(version->major_version, version->minor_version) >= std::pair(1U, 5U);
+}
+
+/// The monitors that clients have made. X keeps them after their maker has died, like modes.
+std::vector<std::pair<xcb_atom_t, Outputs>> clientMonitors(const XConnection& x) {
+  std::vector<std::pair<xcb_atom_t, Outputs>> monitors;
+  if (!hasClientMonitors(x)) return monitors;
+  const auto all =
+      x.reply(xcb_randr_get_monitors_reply, x.send(xcb_randr_get_monitors, x.root(), false));
+  if (!all) return monitors;
+  for (auto each = xcb_randr_get_monitors_monitors_iterator(all.get()); each.rem > 0;
+       xcb_randr_monitor_info_next(&each)) {
+    if (each.data->automatic) continue;
+    const auto outputs =
+        listOf(*each.data, xcb_randr_monitor_info_outputs, xcb_randr_monitor_info_outputs_length);
+    monitors.emplace_back(each.data->name, Outputs(outputs.begin(), outputs.end()));
+  }
+  return monitors;
+}
+
+void removeMonitorsOf(const XConnection& x, const std::vector<Output>& outputs) {
+  for (const auto& [name, shown] : clientMonitors(x)) {
+    const bool isOnOne = std::ranges::any_of(
+        outputs, [&](const Output& output) { return std::ranges::count(shown, output.id) > 0; });
+    if (isOnOne) x.send(xcb_randr_delete_monitor, x.root(), name);
+  }
+}
+
+/// A name that no other output's monitor has, as two receivers of one kind would.
+xcb_atom_t uniqueMonitorName(const XConnection& x, const std::string& name,
+                             xcb_randr_output_t output) {
+  const auto monitors = clientMonitors(x);
+  const auto isTaken = [&](xcb_atom_t atom) {
+    return std::ranges::any_of(monitors, [&](const auto& monitor) {
+      return monitor.first == atom && std::ranges::count(monitor.second, output) == 0;
+    });
+  };
+  xcb_atom_t atom = x.atom(name);
+  for (int number = 2; isTaken(atom); ++number) atom = x.atom(fmt::format("{} {}", name, number));
+  return atom;
+}
+
 xcb_atom_t selectionOf(const XConnection& x, const Output& output) {
   return x.atom("_TESSARY_OUTPUT_" + output.name);
 }
@@ -98,23 +150,29 @@ bool commitAt(LayoutChange& change, xcb_randr_output_t id, const PixelRect& rect
   return isShown;
 }
 
-void giveBack(LayoutChange& change, const std::vector<Output>& outputs) {
-  const ScreenLayout& layout = change.before();
-  for (const Output& output : outputs) {
-    const ScreenLayout::Crtc* crtc = layout.crtcOf(output.id);
-    const bool showsOurMode = crtc && std::ranges::count(layout.softwareModes(output), crtc->mode,
-                                                         &ScreenLayout::Mode::id) > 0;
-    // A monitor that was plugged in and set up meanwhile stays on.
-    if (showsOurMode || !output.hasMonitor()) change.turnOff(output.id);
-  }
+bool showsOurMode(const ScreenLayout& layout, const Output& output) {
+  const ScreenLayout::Crtc* crtc = layout.crtcOf(output.id);
+  return crtc &&
+         std::ranges::count(layout.softwareModes(output), crtc->mode, &ScreenLayout::Mode::id) > 0;
+}
+
+void turnOffUnlessInUse(LayoutChange& change, const Output& output) {
+  // A monitor that was plugged in and set up meanwhile stays on.
+  if (showsOurMode(change.before(), output) || !output.hasMonitor()) change.turnOff(output.id);
+}
+
+void giveBack(const XConnection& x, LayoutChange& change, const std::vector<Output>& outputs) {
+  for (const Output& output : outputs) turnOffUnlessInUse(change, output);
   if (!change.commit()) Log::info("the X server refused to remove a virtual display");
   for (const Output& output : outputs) change.removeUnusedModes(output);
+  removeMonitorsOf(x, outputs);
 }
 
 }  // namespace
 
 std::optional<SoftwareOutput> SoftwareOutput::take(const XConnection& x,
-                                                   const SoftwareDisplaySettings& settings) {
+                                                   const SoftwareDisplaySettings& settings,
+                                                   Label label) {
   Outputs refused;
   for (;;) {
     LayoutChange change(x);
@@ -132,8 +190,11 @@ std::optional<SoftwareOutput> SoftwareOutput::take(const XConnection& x,
       x.reply(xcb_randr_get_screen_resources_reply,
               x.send(xcb_randr_get_screen_resources, x.root()));
     }
-    return SoftwareOutput{
-        .owner = becomeOwner(x, output), .output = output.id, .settings = settings};
+    SoftwareOutput taken{.owner = becomeOwner(x, output),
+                         .output = output.id,
+                         .settings = settings,
+                         .label = std::move(label)};
+    return taken;
   }
 
   if (refused.empty()) {
@@ -155,8 +216,40 @@ void SoftwareOutput::sweep(const XConnection& x) {
     return change.before().softwareModes(output).empty() || hasOwner(x, output);
   });
   if (abandoned.empty()) return;
-  giveBack(change, abandoned);
+  giveBack(x, change, abandoned);
   Log::info("removed {} virtual display(s) left behind by an earlier run", abandoned.size());
+}
+
+bool SoftwareOutput::moveToSpareOutput(const XConnection& x) {
+  Outputs refused;
+  for (;;) {
+    LayoutChange change(x);
+    const ScreenLayout& layout = change.before();
+    std::vector<Output> spare = spareOutputs(x, change);
+    std::erase_if(spare, [&](const Output& one) {
+      return one.id == output || std::ranges::count(refused, one.id) > 0;
+    });
+    if (spare.empty()) return false;
+
+    const Output& next = spare.front();
+    const Output* taken = layout.output(output);
+    // Where the display still shows, the new output takes its very place in the same change, so
+    // that no other monitor moves.
+    const PixelRect rect = taken && showsOurMode(layout, *taken)
+                               ? layout.rectOf(output)
+                               : settledAt(lastOrigin, settings, next.id, layout);
+    if (taken) turnOffUnlessInUse(change, *taken);
+    const bool isShown = commitAt(change, next.id, rect, settings);
+    if (taken) change.removeUnusedModes(*taken);
+    if (!isShown) {
+      refused.push_back(next.id);
+      continue;
+    }
+    x.send(xcb_set_selection_owner, owner, selectionOf(x, next), XCB_CURRENT_TIME);
+    if (taken) x.send(xcb_set_selection_owner, XCB_NONE, selectionOf(x, *taken), XCB_CURRENT_TIME);
+    output = next.id;
+    return true;
+  }
 }
 
 bool SoftwareOutput::apply(const XConnection& x, const SoftwareDisplaySettings& wanted,
@@ -189,8 +282,45 @@ bool SoftwareOutput::moveRightOfAll(const XConnection& x) const {
 
 void SoftwareOutput::release(const XConnection& x) const {
   LayoutChange change(x);
-  if (const Output* present = change.before().output(output)) giveBack(change, {*present});
+  if (const Output* present = change.before().output(output)) giveBack(x, change, {*present});
   x.send(xcb_destroy_window, owner);
+}
+
+void SoftwareOutput::announce(const XConnection& x, const PixelRect& rect) {
+  if (label.name.empty() || std::pair(output, rect) == announced || !hasClientMonitors(x)) return;
+  if (monitor == XCB_NONE) monitor = uniqueMonitorName(x, label.name, output);
+  // X refuses to replace a monitor whose outputs it would keep.
+  if (!std::exchange(announced, {output, rect}).second.isEmpty()) {
+    x.send(xcb_randr_delete_monitor, x.root(), monitor);
+  }
+  if (rect.isEmpty()) return x.sync();
+  const auto whole = [](auto value, auto most) {
+    return static_cast<decltype(most)>(std::clamp<double>(std::lround(value), 0, most));
+  };
+  // X works a monitor's place out for itself only when it is also to work out the millimetres.
+  // The server reads as many outputs as the monitor counts, right behind it.
+  struct {
+    xcb_randr_monitor_info_t info;
+    xcb_randr_output_t output;
+  } shown{.info = {.name = monitor,
+                   .nOutput = 1,
+                   .x = static_cast<std::int16_t>(rect.x),
+                   .y = static_cast<std::int16_t>(rect.y),
+                   .width = whole(rect.width, std::uint16_t{UINT16_MAX}),
+                   .height = whole(rect.height, std::uint16_t{UINT16_MAX}),
+                   .width_in_millimeters = whole(label.millimeters.width, kMostMillimeters),
+                   .height_in_millimeters = whole(label.millimeters.height, kMostMillimeters)},
+          .output = output};
+  static_assert(sizeof shown == sizeof shown.info + sizeof shown.output);
+  // XCB's own xcb_randr_set_monitor() takes the outputs for padding, and trips its own assertion.
+  xcb_randr_set_monitor_request_t header{.window = x.root()};
+  std::array<iovec, 4> parts{};
+  parts[2] = {&header, sizeof header};
+  parts[3] = {&shown, sizeof shown};
+  xcb_protocol_request_t request{
+      .count = 2, .ext = &xcb_randr_id, .opcode = XCB_RANDR_SET_MONITOR, .isvoid = 1};
+  xcb_send_request(x.get(), 0, &parts[2], &request);
+  x.sync();
 }
 
 DisplayMode SoftwareOutput::mode() const {

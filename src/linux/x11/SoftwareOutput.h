@@ -10,16 +10,29 @@ namespace tessary {
 /// X keeps a monitor after its creator has died, but not a selection. So each taken output has a
 /// selection owned by a window of ours, and one that has our modes but no owner was left behind.
 struct SoftwareOutput {
+  /// How the desktop names the display, and how large it says the display is.
+  struct Label {
+    std::string name;
+    Size millimeters;
+  };
+
   /// Takes the first spare output that accepts the settings, and shows it right of the others.
   static std::optional<SoftwareOutput> take(const XConnection& x,
-                                            const SoftwareDisplaySettings& settings);
-  /// Releases the outputs of runs that were killed.
+                                            const SoftwareDisplaySettings& settings, Label label);
+  /// Releases the outputs of runs that were killed, and the monitors that name them.
   static void sweep(const XConnection& x);
+
+  /// Goes on in the same place on another spare output, once X has given ours to a monitor or
+  /// removed it. False when no spare output will have the display.
+  bool moveToSpareOutput(const XConnection& x);
 
   /// Resizes it, or brings it back. `siblings` are the outputs that may be moved out of its way.
   bool apply(const XConnection& x, const SoftwareDisplaySettings& wanted,
              const std::vector<xcb_randr_output_t>& siblings);
   bool move(const XConnection& x, Point origin) const;
+  /// Gives the desktop a monitor of our name and size where the output shows, or none while it is
+  /// off. Only what has changed since the last call is sent.
+  void announce(const XConnection& x, const PixelRect& rect);
   bool moveRightOfAll(const XConnection& x) const;
   void release(const XConnection& x) const;
 
@@ -31,6 +44,11 @@ struct SoftwareOutput {
   xcb_window_t owner = XCB_NONE;
   xcb_randr_output_t output = XCB_NONE;
   SoftwareDisplaySettings settings;
+  /// An empty name leaves the output's own monitor to the desktop.
+  Label label;
+  /// The name of our monitor, once there has been one.
+  xcb_atom_t monitor = XCB_NONE;
+  std::pair<xcb_randr_output_t, PixelRect> announced;
   /// Where it was last seen, and comes back after it was turned off.
   Point lastOrigin;
   std::function<void()> onTerminated;

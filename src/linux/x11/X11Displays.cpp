@@ -1,5 +1,7 @@
 #include "linux/x11/X11Displays.h"
 
+#include "base/log/Log.h"
+
 namespace tessary {
 
 namespace {
@@ -122,7 +124,7 @@ std::optional<int> X11Displays::move(DisplayId display, Point origin) {
 std::unique_ptr<SoftwareDisplay> X11Displays::create(const SoftwareDisplayDescriptor& descriptor,
                                                      const SoftwareDisplaySettings& settings) {
   const std::scoped_lock lock(changeMutex_);
-  auto taken = SoftwareOutput::take(*x_, settings);
+  auto taken = SoftwareOutput::take(*x_, settings, {descriptor.name, descriptor.sizeInMillimeters});
   if (!taken) return nullptr;
   taken->onTerminated = descriptor.onTerminated;
   software_.emplace(taken->owner, *taken);
@@ -166,14 +168,30 @@ void X11Displays::refresh() {
     const std::scoped_lock lock(changeMutex_);
     publish();
   }
-  // An output that has gone, or into which a monitor was plugged, is ours no longer.
+  // An output that has gone, or into which a monitor was plugged, is ours no longer. The display
+  // goes on elsewhere while an output is spare: to its users, X took nothing away.
   const auto now = snapshot();
   for (const auto& [id, ours] : now->software) {
     const ScreenLayout::Output* output = now->layout.output(ours.output);
     if (output && !output->hasEdid) continue;
+    if (moveToSpareOutput(id, output ? output->name : "an output that has gone")) continue;
     release(id);
     if (ours.onTerminated) ours.onTerminated();
   }
+}
+
+bool X11Displays::moveToSpareOutput(DisplayId display, const std::string& from) {
+  const std::scoped_lock lock(changeMutex_);
+  const auto ours = software_.find(display);
+  if (ours == software_.end()) return false;
+  const bool isMoved = ours->second.moveToSpareOutput(*x_);
+  publish();
+  if (isMoved) {
+    const ScreenLayout::Output* output = snapshot()->layout.output(ours->second.output);
+    Log::info("X took {} from virtual display {}, which moved to {}", from, display,
+              output ? output->name : "another output");
+  }
+  return isMoved;
 }
 
 void X11Displays::publish() {
@@ -186,6 +204,8 @@ void X11Displays::publish() {
   for (auto& [id, ours] : software_) {
     const Rect bounds = layout.toPoints(layout.rectOf(ours.output));
     if (!bounds.isEmpty()) ours.lastOrigin = bounds.origin;
+    // Whoever moved the display, its monitor follows.
+    ours.announce(*x_, layout.rectOf(ours.output));
   }
   auto next = std::make_shared<const Snapshot>(std::move(layout), software_);
   const std::scoped_lock lock(snapshotMutex_);

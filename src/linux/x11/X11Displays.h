@@ -49,6 +49,8 @@ class X11Displays final : public Displays, public std::enable_shared_from_this<X
 
   bool apply(DisplayId display, const SoftwareDisplaySettings& settings);
   void release(DisplayId display);
+  /// False when no output is spare.
+  bool moveToSpareOutput(DisplayId display, const std::string& from);
   /// Runs `action` on a software display and gives the result code; none for any other display.
   std::optional<int> change(DisplayId display, const std::function<bool(SoftwareOutput&)>& action);
   void publish();

@@ -164,19 +164,75 @@ TEST_F(DisplaysTest, LeavesOutputsWithAMonitorAloneAndSaysWhenNoneIsSpare) {
   const auto display = displays.create({.onTerminated = [&] { isTerminated = true; }}, {640, 480});
   EXPECT_THAT(server.monitors(), ElementsAre(kPrimary, "DUMMY2 640x480+1280+0"));
 
+  // With no output left to move to, X's taking ends the display.
+  all.resize(13);
+  for (auto& one : all) one = create(64, 64);
   plugMonitorInto("DUMMY2");
   ASSERT_TRUE(waitUntil([&] { return isTerminated.load(); }));
-  EXPECT_THAT(server.monitors(), ElementsAre(kPrimary));
+  EXPECT_EQ(server.monitors().size(), 14U);
+  EXPECT_THAT(server.monitors(), testing::Not(testing::Contains(testing::StartsWith("DUMMY2"))));
   EXPECT_FALSE(display->apply({640, 480}));
+}
+
+TEST_F(DisplaysTest, NamedMonitorsTellTheirSizeInMillimetres) {
+  const auto pad = displays.create({.name = "Brightweave — Pad", .sizeInMillimeters = {147, 68}},
+                                   {1024, 768, true});
+  auto phone =
+      displays.create({.name = "Brightweave — Pad", .sizeInMillimeters = {68, 147}}, {390, 844});
+  // Our monitors stand in for the outputs' own; an unnamed display keeps its output's.
+  const auto unnamed = create(320, 240);
+  EXPECT_THAT(
+      server.xrandr({"--listmonitors"}),
+      testing::AllOf(testing::HasSubstr("Monitors: 4"),
+                     testing::HasSubstr("Brightweave — Pad 1024/147x768/68+1280+0  DUMMY1"),
+                     testing::HasSubstr("Brightweave — Pad 2 390/68x844/147+2304+0  DUMMY2"),
+                     testing::HasSubstr("DUMMY3 320/")));
+  ASSERT_TRUE(pad->apply({768, 1024, true}));
+  EXPECT_THAT(server.xrandr({"--listmonitors"}),
+              testing::HasSubstr("Brightweave — Pad 768/147x1024/68+1280+0  DUMMY1"));
+
+  phone.reset();
+  EXPECT_THAT(server.xrandr({"--listmonitors"}), testing::Not(testing::HasSubstr("Pad 2")));
+}
+
+TEST_F(DisplaysTest, ADisplayWhoseOutputXTakesGoesOnInItsPlaceOnASpareOne) {
+  std::atomic<bool> isTerminated = false;
+  auto display = displays.create({.name = "Brightweave — Pad",
+                                  .sizeInMillimeters = {147, 68},
+                                  .onTerminated = [&] { isTerminated = true; }},
+                                 {1024, 768, true});
+  const auto right = create(800, 600);
+  ASSERT_EQ(displays.move(display->id(), {-1024, 100}), 0);
+  const Rect place = displays.bounds(display->id());
+
+  plugMonitorInto("DUMMY1");
+  const auto isMoved = [&] { return log.contains("X took DUMMY1 from virtual display"); };
+  ASSERT_TRUE(waitUntil(isMoved));
+  EXPECT_THAT(server.monitors(),
+              testing::UnorderedElementsAre("DUMMY0 1280x720+1024+0", "DUMMY3 1024x768+0+100",
+                                            "DUMMY2 800x600+3328+0"));
+  EXPECT_EQ(displays.bounds(display->id()), place);
+  EXPECT_EQ(displays.currentMode(display->id()), (DisplayMode{1024, 768, 2048, 1536}));
+  EXPECT_THAT(server.xrandr({"--listmonitors"}),
+              testing::HasSubstr("Brightweave — Pad 1024/147x768/68+0+100  DUMMY3"));
+  EXPECT_EQ(log.count("X took DUMMY1 from virtual display"), 1);
+  EXPECT_FALSE(isTerminated);
+  EXPECT_TRUE(display->apply({640, 480, true}));
+  EXPECT_EQ(displays.bounds(display->id()).size, (Size{640, 480}));
+
+  display.reset();
+  EXPECT_THAT(server.monitors(), ElementsAre(kPrimary, "DUMMY2 800x600+2304+0"));
+  EXPECT_THAT(server.xrandr({"--listmonitors"}), testing::Not(testing::HasSubstr("Brightweave")));
 }
 
 TEST(DisplaySweep, RemovesOnlyWhatAKilledRunLeft) {
   const XServer server;
+  server.xrandr({"--setmonitor", "Mine", "auto", "DUMMY0"});
   const std::string before = server.configuration();
   const pid_t child = fork();
   if (child == 0) {
     X11Desktop doomed(server.name());
-    const auto display = doomed.displays().create({}, {640, 480});
+    const auto display = doomed.displays().create({.name = "Doomed"}, {640, 480});
     doomed.displays().move(display->id(), {-640, 0});
     for (;;) pause();
   }
@@ -191,6 +247,9 @@ TEST(DisplaySweep, RemovesOnlyWhatAKilledRunLeft) {
 
   const X11Desktop next(server.name());
   EXPECT_THAT(server.monitors(), ElementsAre(kPrimary, "DUMMY2 800x600+1280+0"));
+  EXPECT_THAT(
+      server.xrandr({"--listmonitors"}),
+      testing::AllOf(testing::HasSubstr("Mine"), testing::Not(testing::HasSubstr("Doomed"))));
   survivor.reset();
   EXPECT_EQ(server.configuration(), before);
   EXPECT_FALSE(outlivesItsDesktop->apply({640, 480}));

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "linux/x11/XConnection.h"
+#include "platform/Bytes.h"
 #include "support/Wait.h"
 
 namespace tessary {
@@ -35,6 +36,22 @@ std::vector<std::string> commandFor(const XServerOptions& options, const Tempora
     command.insert(command.end(), {"-extension", extension});
   }
   return command;
+}
+
+/// A monitor that a client has named is still known by its output.
+std::string outputNameOf(const XConnection& x, const xcb_randr_monitor_info_t& monitor) {
+  const auto outputs =
+      listOf(monitor, xcb_randr_monitor_info_outputs, xcb_randr_monitor_info_outputs_length);
+  if (!outputs.empty()) {
+    const auto output = x.reply(xcb_randr_get_output_info_reply,
+                                x.send(xcb_randr_get_output_info, outputs[0], XCB_CURRENT_TIME));
+    if (output) {
+      return std::string(asText(
+          listOf(*output, xcb_randr_get_output_info_name, xcb_randr_get_output_info_name_length)));
+    }
+  }
+  const auto name = x.reply(xcb_get_atom_name_reply, x.send(xcb_get_atom_name, monitor.name));
+  return std::string(xcb_get_atom_name_name(name.get()), name->name_len);
 }
 
 /// Each line that matches `pattern` as a whole, rewritten by `format`.
@@ -82,10 +99,8 @@ std::vector<std::string> XServer::monitors() const {
   for (auto each = xcb_randr_get_monitors_monitors_iterator(all.get()); each.rem > 0;
        xcb_randr_monitor_info_next(&each)) {
     const xcb_randr_monitor_info_t& monitor = *each.data;
-    const auto name = x.reply(xcb_get_atom_name_reply, x.send(xcb_get_atom_name, monitor.name));
-    monitors.push_back(fmt::format(
-        "{} {}x{}+{}+{}", std::string_view(xcb_get_atom_name_name(name.get()), name->name_len),
-        monitor.width, monitor.height, monitor.x, monitor.y));
+    monitors.push_back(fmt::format("{} {}x{}+{}+{}", outputNameOf(x, monitor), monitor.width,
+                                   monitor.height, monitor.x, monitor.y));
   }
   return monitors;
 }

@@ -26,8 +26,9 @@ class XServer {
   /// Runs an X program to its end and gives its output.
   std::string run(const std::vector<std::string>& command) const;
   std::string xrandr(std::vector<std::string> arguments = {}) const;
-  /// The monitors that are on, in the X screen's pixels, such as "DUMMY1 1024x768+1280+0". Safe to
-  /// poll, unlike xrandr, which can fail when the monitors change under it.
+  /// The monitors that are on, by output and in the X screen's pixels, such as
+  /// "DUMMY1 1024x768+1280+0". Safe to poll, unlike xrandr, which can fail when the monitors change
+  /// under it.
   std::vector<std::string> monitors() const;
   /// The screen's sizes, the monitors and the modes that clients made: all that a run must leave as
   /// it found it. (The driver lists an output as connected for good once it has been used.)
