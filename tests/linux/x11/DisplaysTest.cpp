@@ -14,19 +14,7 @@ using testing::ElementsAre;
 
 constexpr auto kPrimary = "DUMMY0 1280x720+0+0";
 
-class DisplaysTest : public DesktopTest {
- protected:
-  /// Lasts until the server next probes its outputs.
-  void plugMonitorInto(const std::string& name) {
-    const XConnection& x = client.connection();
-    const auto outputs = ScreenLayout::read(x).outputs;
-    const Bytes edid(128);
-    x.send(xcb_randr_change_output_property,
-           std::ranges::find(outputs, name, &ScreenLayout::Output::name)->id, x.atom("EDID"),
-           XCB_ATOM_INTEGER, 8, XCB_PROP_MODE_REPLACE, edid.size(), edid.data());
-    x.sync();
-  }
-};
+using DisplaysTest = DesktopTest;
 
 TEST_F(DisplaysTest, ThreeComeAndGoWithoutATrace) {
   server.xrandr({"--fb", "1300x800", "--fbmm", "301x207"});
@@ -159,7 +147,7 @@ TEST_F(DisplaysTest, LeavesOutputsWithAMonitorAloneAndSaysWhenNoneIsSpare) {
   EXPECT_EQ(log.count("no spare video output"), 1);
   all.clear();
 
-  plugMonitorInto("DUMMY1");
+  client.plugMonitorInto("DUMMY1");
   std::atomic<bool> isTerminated = false;
   const auto display = displays.create({.onTerminated = [&] { isTerminated = true; }}, {640, 480});
   EXPECT_THAT(server.monitors(), ElementsAre(kPrimary, "DUMMY2 640x480+1280+0"));
@@ -167,7 +155,7 @@ TEST_F(DisplaysTest, LeavesOutputsWithAMonitorAloneAndSaysWhenNoneIsSpare) {
   // With no output left to move to, X's taking ends the display.
   all.resize(13);
   for (auto& one : all) one = create(64, 64);
-  plugMonitorInto("DUMMY2");
+  client.plugMonitorInto("DUMMY2");
   ASSERT_TRUE(waitUntil([&] { return isTerminated.load(); }));
   EXPECT_EQ(server.monitors().size(), 14U);
   EXPECT_THAT(server.monitors(), testing::Not(testing::Contains(testing::StartsWith("DUMMY2"))));
@@ -205,7 +193,7 @@ TEST_F(DisplaysTest, ADisplayWhoseOutputXTakesGoesOnInItsPlaceOnASpareOne) {
   ASSERT_EQ(displays.move(display->id(), {-1024, 100}), 0);
   const Rect place = displays.bounds(display->id());
 
-  plugMonitorInto("DUMMY1");
+  client.plugMonitorInto("DUMMY1");
   const auto isMoved = [&] { return log.contains("X took DUMMY1 from virtual display"); };
   ASSERT_TRUE(waitUntil(isMoved));
   EXPECT_THAT(server.monitors(),

@@ -1,8 +1,12 @@
 #include "support/x11/XClient.h"
 
+#include <xcb/randr.h>
 #include <xcb/render.h>
 
 #include <array>
+
+#include "linux/x11/ScreenLayout.h"
+#include "platform/Bytes.h"
 
 namespace tessary {
 
@@ -57,6 +61,15 @@ xcb_window_t XClient::show(const PixelRect& rect, Rgb colour) {
   x_.send(xcb_map_window, window);
   x_.sync();
   return window;
+}
+
+void XClient::plugMonitorInto(const std::string& output) const {
+  const auto outputs = ScreenLayout::read(x_).outputs;
+  const Bytes edid(128);
+  x_.send(xcb_randr_change_output_property,
+          std::ranges::find(outputs, output, &ScreenLayout::Output::name)->id, x_.atom("EDID"),
+          XCB_ATOM_INTEGER, 8, XCB_PROP_MODE_REPLACE, edid.size(), edid.data());
+  x_.sync();
 }
 
 void XClient::repaint(xcb_window_t window, Rgb colour) {

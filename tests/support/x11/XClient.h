@@ -42,6 +42,10 @@ class XClient {
   /// Makes the desktop's pointer a square of one premultiplied colour.
   void setCursor(int side, std::uint32_t argb, int hotX = 0, int hotY = 0);
 
+  /// Gives the output an EDID, as plugging a monitor in does. Lasts until the server next probes
+  /// its outputs.
+  void plugMonitorInto(const std::string& output) const;
+
   RgbImage screenshot(const PixelRect& rect) const;
   Rgb pixel(int x, int y) const { return screenshot({x, y, 1, 1}).at(0, 0); }
 

@@ -1,3 +1,4 @@
+#include "base/sizing/DisplaySizeStore.h"
 #include "base/text/Encoding.h"
 #include "links/pairing/AndroidPinnedTLS.h"
 #include "links/pairing/ReceiverCertificate.h"
@@ -139,6 +140,54 @@ TEST_F(Extend, AnOutputThatIsTurnedOffComesBackWithPictures) {
   client.repaint(window, kBlue);
   EXPECT_TRUE(shows(receiver, kPanel, kBlue));
   EXPECT_THAT(server.monitors(), ElementsAre(kPrimary, "DUMMY1 1024x768+1280+0"));
+}
+
+class ExtendOntoATakenOutput : public Extend, public testing::WithParamInterface<DisplaySize> {};
+
+INSTANTIATE_TEST_SUITE_P(Canvases, ExtendOntoATakenOutput,
+                         testing::Values(DisplaySize::default_, DisplaySize::native),
+                         [](const auto& info) { return std::string(rawValue(info.param)); });
+
+TEST_P(ExtendOntoATakenOutput, TheDisplayGoesOnOnASpareOneWithPictures) {
+  DisplaySizeStore::save(GetParam(), DisplaySizeStore::key(std::nullopt, 0), defaults);
+  // The 2x canvas has the panel's pixels on a monitor of half their number, the native one has them
+  // on a monitor of as many.
+  const PixelRect place = GetParam() == DisplaySize::native ? PixelRect{1280, 0, 2048, 1536}
+                                                            : PixelRect{1280, 0, 1024, 768};
+  const std::string size = fmt::format("{}x{}", place.width, place.height);
+  ScriptedReceiver& receiver = plugIn(helloText());
+  startSession();
+  ASSERT_TRUE(monitorsBecome({kPrimary, "DUMMY1 " + size + "+1280+0"}));
+  window = client.show(place, kRed);
+  ASSERT_TRUE(shows(receiver, kPanel, kRed));
+
+  client.plugMonitorInto("DUMMY1");
+  ASSERT_TRUE(monitorsBecome({kPrimary, "DUMMY2 " + size + "+1280+0"}));
+  client.repaint(window, kBlue);
+  EXPECT_TRUE(shows(receiver, kPanel, kBlue));
+  EXPECT_THAT(server.xrandr({"--listmonitors"}),
+              testing::HasSubstr(fmt::format("Brightweave — Pad {}/147x{}/68+1280+0  DUMMY2",
+                                             place.width, place.height)));
+  EXPECT_FALSE(log.contains("refused"));
+  EXPECT_EQ(log.count("virtual display created"), 1);
+  EXPECT_THAT(sessions.back().events, testing::IsEmpty());
+}
+
+TEST_F(Extend, WithNoOutputToSpareADisplayThatXTakesEndsItsSession) {
+  DisplaySizeStore::save(DisplaySize::native, DisplaySizeStore::key(std::nullopt, 0), defaults);
+  plugIn(helloText());
+  startSession();
+  ASSERT_TRUE(monitorsBecome({kPrimary, "DUMMY1 2048x1536+1280+0"}));
+  std::vector<std::unique_ptr<SoftwareDisplay>> others(14);
+  for (auto& other : others) other = desktop.displays().create({}, {64, 64});
+  ASSERT_NE(others.back(), nullptr);
+
+  client.plugMonitorInto("DUMMY1");
+  ASSERT_TRUE(until([&] { return log.contains("virtual display terminated by the system"); }));
+  ASSERT_TRUE(until([&] { return !sessions.back().events.empty(); }));
+  EXPECT_THAT(sessions.back().events, ElementsAre("disconnected"));
+  EXPECT_EQ(sessions.back().status(), "Capture could not be restarted");
+  EXPECT_EQ(log.count("capture recovery failed 5x — ending session"), 1);
 }
 
 TEST_F(Extend, TheCursorTravelsOnTheLinkUntilItsDatagramsAreAcknowledged) {
