@@ -141,6 +141,12 @@ std::vector<Output> spareOutputs(const XConnection& x, const LayoutChange& chang
   return spare;
 }
 
+void announceConnection(const XConnection& x, const Output& output) {
+  if (!output.isVirtual() || output.isConnected) return;
+  // It turns "connected" at the next probe, and toolkits ignore it until then.
+  x.reply(xcb_randr_get_screen_resources_reply, x.send(xcb_randr_get_screen_resources, x.root()));
+}
+
 bool commitAt(LayoutChange& change, xcb_randr_output_t id, const PixelRect& rect,
               const SoftwareDisplaySettings& settings) {
   const Output* output = change.before().output(id);
@@ -185,16 +191,11 @@ std::optional<SoftwareOutput> SoftwareOutput::take(const XConnection& x,
       refused.push_back(output.id);
       continue;
     }
-    if (output.isVirtual() && !output.isConnected) {
-      // It turns "connected" at the next probe, and toolkits ignore it until then.
-      x.reply(xcb_randr_get_screen_resources_reply,
-              x.send(xcb_randr_get_screen_resources, x.root()));
-    }
-    SoftwareOutput taken{.owner = becomeOwner(x, output),
-                         .output = output.id,
-                         .settings = settings,
-                         .label = std::move(label)};
-    return taken;
+    announceConnection(x, output);
+    return SoftwareOutput{.owner = becomeOwner(x, output),
+                          .output = output.id,
+                          .settings = settings,
+                          .label = std::move(label)};
   }
 
   if (refused.empty()) {
@@ -245,6 +246,7 @@ bool SoftwareOutput::moveToSpareOutput(const XConnection& x) {
       refused.push_back(next.id);
       continue;
     }
+    announceConnection(x, next);
     x.send(xcb_set_selection_owner, owner, selectionOf(x, next), XCB_CURRENT_TIME);
     if (taken) x.send(xcb_set_selection_owner, XCB_NONE, selectionOf(x, *taken), XCB_CURRENT_TIME);
     output = next.id;
@@ -282,7 +284,11 @@ bool SoftwareOutput::moveRightOfAll(const XConnection& x) const {
 
 void SoftwareOutput::release(const XConnection& x) const {
   LayoutChange change(x);
-  if (const Output* present = change.before().output(output)) giveBack(x, change, {*present});
+  if (const Output* present = change.before().output(output)) {
+    giveBack(x, change, {*present});
+  } else if (!announced.second.isEmpty()) {
+    x.send(xcb_randr_delete_monitor, x.root(), monitor);
+  }
   x.send(xcb_destroy_window, owner);
 }
 
