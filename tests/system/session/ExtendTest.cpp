@@ -94,7 +94,9 @@ TEST_F(Extend, AMonitorComesBackWhereTheUserLeftIt) {
   ScriptedReceiver& receiver = plugIn(helloText());
   extendTo(receiver);
   server.xrandr({"--output", "DUMMY1", "--left-of", "DUMMY0"});
-  const std::vector<std::string> arranged = server.monitors();
+  // The display's monitor follows once the session has seen the change.
+  const std::vector<std::string> arranged{"DUMMY0 1280x720+1024+0", "DUMMY1 1024x768+0+0"};
+  ASSERT_TRUE(monitorsBecome(arranged));
   ASSERT_TRUE(until([&] {
     return defaults.get<UserDefaults::Integers>("displayOrigin.serial-00000000")->front() == -1024;
   }));
