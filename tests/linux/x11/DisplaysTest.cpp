@@ -205,6 +205,11 @@ TEST_F(DisplaysTest, ADisplayWhoseOutputXTakesGoesOnInItsPlaceOnASpareOne) {
               testing::HasSubstr("Brightweave — Pad 1024/147x768/68+0+100  DUMMY3"));
   EXPECT_EQ(log.count("X took DUMMY1 from virtual display"), 1);
   EXPECT_FALSE(isTerminated);
+  // The sweep of a run that starts now knows the new output for one in use.
+  {
+    const X11Desktop next(server.name());
+  }
+  EXPECT_THAT(server.monitors(), testing::Contains("DUMMY3 1024x768+0+100"));
   EXPECT_TRUE(display->apply({640, 480, true}));
   EXPECT_EQ(displays.bounds(display->id()).size, (Size{640, 480}));
 
