@@ -144,22 +144,33 @@ TEST_F(Extend, AnOutputThatIsTurnedOffComesBackWithPictures) {
   EXPECT_THAT(server.monitors(), ElementsAre(kPrimary, "DUMMY1 1024x768+1280+0"));
 }
 
-class ExtendOntoATakenOutput : public Extend, public testing::WithParamInterface<DisplaySize> {};
+/// At the 2x canvas, the panel's pixels are on a monitor of half their number; at the native one,
+/// on a monitor of as many.
+class ExtendOntoATakenOutput : public Extend, public testing::WithParamInterface<DisplaySize> {
+ protected:
+  ExtendOntoATakenOutput() {
+    DisplaySizeStore::save(GetParam(), DisplaySizeStore::key(std::nullopt, 0), defaults);
+  }
+
+  /// Starts a session on DUMMY1.
+  ScriptedReceiver& extend() {
+    ScriptedReceiver& receiver = plugIn(helloText());
+    startSession();
+    EXPECT_TRUE(monitorsBecome({kPrimary, "DUMMY1 " + size + "+1280+0"}));
+    return receiver;
+  }
+
+  const PixelRect place = GetParam() == DisplaySize::native ? PixelRect{1280, 0, 2048, 1536}
+                                                            : PixelRect{1280, 0, 1024, 768};
+  const std::string size = fmt::format("{}x{}", place.width, place.height);
+};
 
 INSTANTIATE_TEST_SUITE_P(Canvases, ExtendOntoATakenOutput,
                          testing::Values(DisplaySize::default_, DisplaySize::native),
                          [](const auto& info) { return std::string(rawValue(info.param)); });
 
 TEST_P(ExtendOntoATakenOutput, TheDisplayGoesOnOnASpareOneWithPictures) {
-  DisplaySizeStore::save(GetParam(), DisplaySizeStore::key(std::nullopt, 0), defaults);
-  // The 2x canvas has the panel's pixels on a monitor of half their number, the native one has them
-  // on a monitor of as many.
-  const PixelRect place = GetParam() == DisplaySize::native ? PixelRect{1280, 0, 2048, 1536}
-                                                            : PixelRect{1280, 0, 1024, 768};
-  const std::string size = fmt::format("{}x{}", place.width, place.height);
-  ScriptedReceiver& receiver = plugIn(helloText());
-  startSession();
-  ASSERT_TRUE(monitorsBecome({kPrimary, "DUMMY1 " + size + "+1280+0"}));
+  ScriptedReceiver& receiver = extend();
   window = client.show(place, kRed);
   ASSERT_TRUE(shows(receiver, kPanel, kRed));
 
@@ -175,11 +186,8 @@ TEST_P(ExtendOntoATakenOutput, TheDisplayGoesOnOnASpareOneWithPictures) {
   EXPECT_THAT(sessions.back().events, testing::IsEmpty());
 }
 
-TEST_F(Extend, WithNoOutputToSpareADisplayThatXTakesEndsItsSession) {
-  DisplaySizeStore::save(DisplaySize::native, DisplaySizeStore::key(std::nullopt, 0), defaults);
-  plugIn(helloText());
-  startSession();
-  ASSERT_TRUE(monitorsBecome({kPrimary, "DUMMY1 2048x1536+1280+0"}));
+TEST_P(ExtendOntoATakenOutput, WithNoOutputToSpareTheDisplayEndsAndSoDoesItsSession) {
+  extend();
   std::vector<std::unique_ptr<SoftwareDisplay>> others(14);
   for (auto& other : others) other = desktop.displays().create({}, {64, 64});
   ASSERT_NE(others.back(), nullptr);
