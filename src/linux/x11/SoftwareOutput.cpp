@@ -318,7 +318,7 @@ void SoftwareOutput::announce(const XConnection& x, const PixelRect& rect) {
                    .height_in_millimeters = whole(label.millimeters.height, kMostMillimeters)},
           .output = output};
   static_assert(sizeof shown == sizeof shown.info + sizeof shown.output);
-  // XCB's own xcb_randr_set_monitor() takes the outputs for padding, and trips its own assertion.
+  // XCB's own xcb_randr_set_monitor() fails an assertion of its own for a monitor with outputs.
   xcb_randr_set_monitor_request_t header{.window = x.root()};
   std::array<iovec, 4> parts{};
   parts[2] = {&header, sizeof header};
