@@ -1,11 +1,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
-#include <xcb/randr.h>
 
 #include <csignal>
 
 #include "linux/x11/DesktopTest.h"
-#include "linux/x11/ScreenLayout.h"
 
 namespace tessary {
 namespace {
