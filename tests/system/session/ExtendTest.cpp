@@ -152,12 +152,12 @@ class ExtendOntoATakenOutput : public Extend, public testing::WithParamInterface
     DisplaySizeStore::save(GetParam(), DisplaySizeStore::key(std::nullopt, 0), defaults);
   }
 
-  /// Starts a session on DUMMY1.
-  ScriptedReceiver& extend() {
-    ScriptedReceiver& receiver = plugIn(helloText());
+  /// Starts a session on DUMMY1 and covers its display with a red window.
+  void extendTo(const ScriptedReceiver& receiver) {
     startSession();
-    EXPECT_TRUE(monitorsBecome({kPrimary, "DUMMY1 " + size + "+1280+0"}));
-    return receiver;
+    ASSERT_TRUE(monitorsBecome({kPrimary, "DUMMY1 " + size + "+1280+0"}));
+    window = client.show(place, kRed);
+    ASSERT_TRUE(shows(receiver, kPanel, kRed));
   }
 
   const PixelRect place = GetParam() == DisplaySize::native ? PixelRect{1280, 0, 2048, 1536}
@@ -170,9 +170,8 @@ INSTANTIATE_TEST_SUITE_P(Canvases, ExtendOntoATakenOutput,
                          [](const auto& info) { return std::string(rawValue(info.param)); });
 
 TEST_P(ExtendOntoATakenOutput, TheDisplayGoesOnOnASpareOneWithPictures) {
-  ScriptedReceiver& receiver = extend();
-  window = client.show(place, kRed);
-  ASSERT_TRUE(shows(receiver, kPanel, kRed));
+  ScriptedReceiver& receiver = plugIn(helloText());
+  extendTo(receiver);
 
   client.plugMonitorInto("DUMMY1");
   ASSERT_TRUE(monitorsBecome({kPrimary, "DUMMY2 " + size + "+1280+0"}));
@@ -187,13 +186,15 @@ TEST_P(ExtendOntoATakenOutput, TheDisplayGoesOnOnASpareOneWithPictures) {
 }
 
 TEST_P(ExtendOntoATakenOutput, WithNoOutputToSpareTheDisplayEndsAndSoDoesItsSession) {
-  extend();
+  extendTo(plugIn(helloText()));
   std::vector<std::unique_ptr<SoftwareDisplay>> others(14);
   for (auto& other : others) other = desktop.displays().create({}, {64, 64});
   ASSERT_NE(others.back(), nullptr);
 
   client.plugMonitorInto("DUMMY1");
   ASSERT_TRUE(until([&] { return log.contains("virtual display terminated by the system"); }));
+  // Five rounds take longer than one wait.
+  ASSERT_TRUE(until([&] { return log.count("capture died") >= 3; }));
   ASSERT_TRUE(until([&] { return !sessions.back().events.empty(); }));
   EXPECT_THAT(sessions.back().events, ElementsAre("disconnected"));
   EXPECT_EQ(sessions.back().status(), "Capture could not be restarted");
