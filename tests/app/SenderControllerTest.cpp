@@ -252,10 +252,13 @@ TEST_F(Controller, AKeychainPromptLeavesTheWindowFreeAndTheRulesActOnWhatIsThere
   connect(Target::usb("U1"));
   EXPECT_THAT(sessionIDs(), ElementsAre("usb:U1"));
 
+  const std::size_t dialled = network.connections.size();
   keychain.prompt.open();
   ASSERT_TRUE(
       scheduler.runUntil([this] { return sessionIDs() == std::vector<std::string>{"wifi:Pad"}; }));
   EXPECT_TRUE(log.contains("user chose wifi:Pad — taking over from usb:U1"));
+  // Its dial reads the key on the keychain's thread, which must end before the keychain does.
+  EXPECT_TRUE(scheduler.runUntil([&] { return network.connections.size() > dialled; }));
 }
 
 TEST_F(Controller, OnlyTheUserMovesADeviceToItsOtherPath) {
