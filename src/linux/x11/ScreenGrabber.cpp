@@ -92,10 +92,16 @@ bool ScreenGrabber::readEvents() {
 
 void ScreenGrabber::locateMonitor() {
   // A layout takes several requests to read, and is sound only if nothing changed among them.
-  ScreenLayout layout = ScreenLayout::read(x_);
-  while (!readEvents()) layout = ScreenLayout::read(x_);
+  // The output is asked for first: it waits for a move to another output that X may already show,
+  // and a change made after it shows in the events read along with the layout.
+  xcb_randr_output_t output = XCB_NONE;
+  ScreenLayout layout;
+  do {
+    output = output_();
+    layout = ScreenLayout::read(x_);
+  } while (!readEvents());
 
-  const PixelRect monitor = layout.rectOf(output_());
+  const PixelRect monitor = layout.rectOf(output);
   const PixelRect area = monitor.intersection(layout.screen);
   if (area.isEmpty()) throw std::runtime_error("the display was turned off or removed");
   if (area != area_) isDamaged_ = true;

@@ -21,6 +21,7 @@ class ScreenGrabber {
   static std::optional<std::string> obstacle(const XConnection& x);
 
   /// This and the other operations throw std::runtime_error when the monitor or the server is gone.
+  /// `output` names the monitor's output once any change of ours that X may already show is made.
   ScreenGrabber(const std::string& displayName, std::function<xcb_randr_output_t()> output,
                 bool showsCursor);
 

@@ -222,7 +222,8 @@ std::shared_ptr<const ScreenLayout> X11Displays::layout() const {
   return {now, &now->layout};
 }
 
-xcb_randr_output_t X11Displays::outputOf(DisplayId display) const {
+xcb_randr_output_t X11Displays::outputOf(DisplayId display) {
+  const std::scoped_lock lock(changeMutex_);
   return snapshot()->outputOf(display);
 }
 

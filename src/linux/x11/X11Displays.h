@@ -7,8 +7,9 @@
 
 namespace tessary {
 
-/// The monitors, through RandR. Any thread. Queries read a snapshot and never wait for the server.
-/// Only software displays can be changed; the user's own monitors are at most shifted together.
+/// The monitors, through RandR. Any thread. Queries read a snapshot and never wait for the server,
+/// but for outputOf(). Only software displays can be changed; the user's own monitors are at most
+/// shifted together.
 class X11Displays final : public Displays, public std::enable_shared_from_this<X11Displays> {
  public:
   /// Sweeps what killed runs have left.
@@ -28,8 +29,10 @@ class X11Displays final : public Displays, public std::enable_shared_from_this<X
                                           const SoftwareDisplaySettings& settings) override;
 
   std::shared_ptr<const ScreenLayout> layout() const;
-  /// None for an id that names no display, or one that has been released.
-  xcb_randr_output_t outputOf(DisplayId display) const;
+  /// None for an id that names no display, or one that has been released. Waits for a change that
+  /// is under way: X shows a display that moves to another output there before the snapshot does,
+  /// so a layout read after this call shows the display on the output that it names.
+  xcb_randr_output_t outputOf(DisplayId display);
   /// Catches up with a change that somebody else has made.
   void refresh();
   /// Handles that are still held have no effect afterwards.
@@ -60,7 +63,8 @@ class X11Displays final : public Displays, public std::enable_shared_from_this<X
   /// For publish(). Its grab waits for any other client's to end, and on `x_` would hold up the
   /// button release that a window manager's grab is waiting for.
   const XConnection reader_{x_->displayName()};
-  /// Held across every change and publish(), so that no snapshot shows a change half made.
+  /// Held across every change and publish(), so that no snapshot shows a change half made, and
+  /// until a change is in the snapshot, so that outputOf() never names an output that X has left.
   std::mutex changeMutex_;
   SoftwareOutputs software_;
   mutable std::mutex snapshotMutex_;

@@ -168,6 +168,42 @@ TEST_F(CaptureTest, FollowsItsDisplayAndStopsWithIt) {
   EXPECT_TRUE(waitUntil([&] { return recording.stops == 1; }));
 }
 
+TEST_F(CaptureTest, NeitherStopsNorFailsToStartWhileXMovesItsDisplayAway) {
+  std::vector<std::unique_ptr<Recording>> recordings;
+  for (int one = 0; one < 4; ++one) {
+    recordings.push_back(
+        std::make_unique<Recording>(capture, display->id(), CaptureSettings{640, 480}));
+    ASSERT_TRUE(recordings.back()->shows(0, 0, kRed));
+  }
+  // X takes output after output from the display while captures run and start on it, so that
+  // some of them look for the display while it is moving. The move onto an output that was never
+  // used takes longest, for the server probes its outputs then.
+  std::atomic<int> refusedStarts = 0;
+  {
+    const auto startAgainAndAgain = [&](const std::stop_token& stop) {
+      while (!stop.stop_requested()) {
+        try {
+          const Recording once(capture, display->id(), {640, 480});
+        } catch (const std::runtime_error&) {
+          ++refusedStarts;
+        }
+      }
+    };
+    const std::jthread one(startAgainAndAgain);
+    const std::jthread another(startAgainAndAgain);
+    for (int move = 0; move < 13; ++move) {
+      const auto shown = server.monitors();
+      const std::string taken = shown.back().substr(0, shown.back().find(' '));
+      client.plugMonitorInto(taken);
+      ASSERT_TRUE(waitUntil([&] { return log.contains("X took " + taken + " "); }));
+    }
+  }
+  EXPECT_EQ(refusedStarts, 0);
+  for (const auto& recording : recordings) ASSERT_EQ(recording->stops, 0);
+  client.repaint(window, kBlue);
+  EXPECT_TRUE(recordings.front()->shows(639, 479, kBlue));
+}
+
 TEST_F(CaptureTest, SessionsOnSeveralThreadsDoNotStopEachOther) {
   const std::string before = server.configuration();
   const auto session = [&](Point origin) {
