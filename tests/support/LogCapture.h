@@ -1,8 +1,10 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/log/Log.h"
@@ -14,8 +16,16 @@ class LogCapture {
  public:
   LogCapture() {
     Log::setObserver([this](std::string_view message) {
-      const std::scoped_lock lock(mutex_);
-      messages_.emplace_back(message);
+      std::function<void()> action;
+      {
+        const std::scoped_lock lock(mutex_);
+        messages_.emplace_back(message);
+        if (!awaited_.empty() && message.find(awaited_) != std::string_view::npos) {
+          awaited_.clear();
+          action = std::exchange(action_, {});
+        }
+      }
+      if (action) action();
     });
   }
   ~LogCapture() { Log::setObserver({}); }
@@ -31,10 +41,19 @@ class LogCapture {
     }));
   }
   bool contains(std::string_view text) const { return count(text) > 0; }
+  /// Runs `action` once, on the thread that logs the first message containing `text`, before
+  /// that thread goes on: what the action does happens at that very point of the program.
+  void whenLogged(std::string text, std::function<void()> action) {
+    const std::scoped_lock lock(mutex_);
+    awaited_ = std::move(text);
+    action_ = std::move(action);
+  }
 
  private:
   mutable std::mutex mutex_;
   std::vector<std::string> messages_;
+  std::string awaited_;
+  std::function<void()> action_;
 };
 
 }  // namespace tessary

@@ -201,6 +201,30 @@ TEST_P(ExtendOntoATakenOutput, WithNoOutputToSpareTheDisplayEndsAndSoDoesItsSess
   EXPECT_EQ(log.count("capture recovery failed 5x — ending session"), 1);
 }
 
+/// A monitor plugged in while the session is still setting its display up, at the moment that the
+/// line of this text is logged.
+class PluggedInDuringSetUp : public Extend, public testing::WithParamInterface<std::string> {};
+
+INSTANTIATE_TEST_SUITE_P(Moments, PluggedInDuringSetUp,
+                         testing::Values("virtual display created", "stream selected",
+                                         "encoder ready", "capture started"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           std::erase(name, ' ');
+                           return name;
+                         });
+
+TEST_P(PluggedInDuringSetUp, TheSessionStreamsFromASpareOutput) {
+  ScriptedReceiver& receiver = plugIn(helloText());
+  log.whenLogged(GetParam(), [&] { client.plugMonitorInto("DUMMY1"); });
+  startSession();
+  ASSERT_TRUE(monitorsBecome({kPrimary, "DUMMY2 1024x768+1280+0"}));
+  client.show({1280, 0, 1024, 768}, kBlue);
+  EXPECT_TRUE(shows(receiver, kPanel, kBlue));
+  EXPECT_THAT(sessions.back().events, testing::IsEmpty());
+  EXPECT_EQ(sessions.back().failure(), "");
+}
+
 TEST_F(Extend, TheCursorTravelsOnTheLinkUntilItsDatagramsAreAcknowledged) {
   ScriptedReceiver& receiver = pairOverWiFi(helloText());
   client.setCursor(32, 0xFF102030, 8, 16);
