@@ -2,6 +2,7 @@
 #include "base/text/Encoding.h"
 #include "links/pairing/AndroidPinnedTLS.h"
 #include "links/pairing/ReceiverCertificate.h"
+#include "support/Wait.h"
 #include "support/services/Cable.h"
 #include "system/session/RealSession.h"
 
@@ -201,28 +202,58 @@ TEST_P(ExtendOntoATakenOutput, WithNoOutputToSpareTheDisplayEndsAndSoDoesItsSess
   EXPECT_EQ(log.count("capture recovery failed 5x — ending session"), 1);
 }
 
-/// A monitor plugged in while the session is still setting its display up, at the moment that the
-/// line of this text is logged.
-class PluggedInDuringSetUp : public Extend, public testing::WithParamInterface<std::string> {};
+/// A moment of the set-up, told by the line that is logged then, and how a session ends whose
+/// display X takes at that moment with no output to spare: the start's failure, or its last status.
+struct SetUpMoment {
+  std::string line;
+  std::string endWithoutASpareOutput;
+};
 
-INSTANTIATE_TEST_SUITE_P(Moments, PluggedInDuringSetUp,
-                         testing::Values("virtual display created", "stream selected",
-                                         "encoder ready", "capture started"),
-                         [](const auto& info) {
-                           std::string name = info.param;
-                           std::erase(name, ' ');
-                           return name;
-                         });
+/// A monitor plugged into the display's output while the session is still setting it up.
+class PluggedInDuringSetUp : public Extend, public testing::WithParamInterface<SetUpMoment> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, PluggedInDuringSetUp,
+    testing::Values(SetUpMoment{"virtual display created", "saved display state"},
+                    SetUpMoment{"stream selected", "the display was turned off or removed"},
+                    SetUpMoment{"encoder ready", "the display was turned off or removed"},
+                    SetUpMoment{"capture started", "Capture could not be restarted"}),
+    [](const auto& info) {
+      std::string name = info.param.line;
+      std::erase(name, ' ');
+      return name;
+    });
 
 TEST_P(PluggedInDuringSetUp, TheSessionStreamsFromASpareOutput) {
   ScriptedReceiver& receiver = plugIn(helloText());
-  log.whenLogged(GetParam(), [&] { client.plugMonitorInto("DUMMY1"); });
+  log.whenLogged(GetParam().line, [&] { client.plugMonitorInto("DUMMY1"); });
   startSession();
   ASSERT_TRUE(monitorsBecome({kPrimary, "DUMMY2 1024x768+1280+0"}));
   client.show({1280, 0, 1024, 768}, kBlue);
   EXPECT_TRUE(shows(receiver, kPanel, kBlue));
   EXPECT_THAT(sessions.back().events, testing::IsEmpty());
   EXPECT_EQ(sessions.back().failure(), "");
+}
+
+TEST_P(PluggedInDuringSetUp, WithNoOutputToSpareTheSessionEndsWithItsReason) {
+  plugIn(helloText());
+  std::vector<std::unique_ptr<SoftwareDisplay>> others(14);
+  for (auto& other : others) other = desktop.displays().create({}, {64, 64});
+  ASSERT_NE(others.back(), nullptr);
+  // The set-up goes on once X has ended the display, so that it meets the end at this moment.
+  log.whenLogged(GetParam().line, [&] {
+    client.plugMonitorInto("DUMMY15");
+    EXPECT_TRUE(waitUntil([&] {
+      return std::ranges::none_of(server.monitors(), [](const std::string& monitor) {
+        return monitor.starts_with("DUMMY15 ");
+      });
+    }));
+  });
+  WatchedSender& session = startSession();
+  ASSERT_TRUE(until([&] { return !session.failure().empty() || !session.events.empty(); }));
+  const std::string end = session.failure().empty() ? session.status() : session.failure();
+  EXPECT_THAT(end, testing::HasSubstr(GetParam().endWithoutASpareOutput));
+  if (session.failure().empty()) EXPECT_THAT(session.events, ElementsAre("disconnected"));
 }
 
 TEST_F(Extend, TheCursorTravelsOnTheLinkUntilItsDatagramsAreAcknowledged) {
