@@ -108,11 +108,12 @@ xcb_randr_output_t chooseMain(const ScreenLayout& layout, xcb_randr_output_t pri
 
 }  // namespace
 
-bool ScreenLayout::isSupported(const XConnection& x) {
+bool ScreenLayout::speaks(const XConnection& x, std::uint32_t minor) {
   if (!x.has(xcb_randr_id)) return false;
   const auto version =
-      x.reply(xcb_randr_query_version_reply, x.send(xcb_randr_query_version, 1, 3));
-  return version && std::pair(version->major_version, version->minor_version) >= std::pair(1U, 3U);
+      x.reply(xcb_randr_query_version_reply, x.send(xcb_randr_query_version, 1, minor));
+  return version &&
+         std::pair(version->major_version, version->minor_version) >= std::pair(1U, minor);
 }
 
 ScreenLayout ScreenLayout::read(const XConnection& x) {

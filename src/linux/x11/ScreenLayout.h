@@ -43,7 +43,10 @@ struct ScreenLayout {
     std::string softwareModePrefix() const { return "tessary-" + name + "-"; }
   };
 
-  static bool isSupported(const XConnection& x);
+  /// RandR 1.3, which layouts need.
+  static bool isSupported(const XConnection& x) { return speaks(x, 3); }
+  /// Whether the server has RandR 1.`minor` or later, and speaks it to this connection from now on.
+  static bool speaks(const XConnection& x, std::uint32_t minor);
   static ScreenLayout read(const XConnection& x);
   /// Asks for the events that isChangedBy() recognises.
   static void watch(const XConnection& x);

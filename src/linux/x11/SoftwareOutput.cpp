@@ -66,11 +66,7 @@ PixelRect rightOfAll(const SoftwareDisplaySettings& settings, xcb_randr_output_t
   return Placement::rightOfAll(size.width, size.height, neighboursOf(output, layout));
 }
 
-bool hasClientMonitors(const XConnection& x) {
-  const auto version =
-      x.reply(xcb_randr_query_version_reply, x.send(xcb_randr_query_version, 1, 5));
-  return version && std::pair(version->major_version, version->minor_version) >= std::pair(1U, 5U);
-}
+bool hasClientMonitors(const XConnection& x) { return ScreenLayout::speaks(x, 5); }
 
 /// The monitors that clients have made. X keeps them after their maker has died, like modes.
 std::vector<std::pair<xcb_atom_t, Outputs>> clientMonitors(const XConnection& x) {
