@@ -228,12 +228,7 @@ TEST_F(Pairing, AnAppleReceiverOnTheNetworkNeedsItsKeyAndItsCipherSuite) {
 class KeychainPrompt : public Pairing {
  protected:
   /// Whatever the keychain has answered so far has reached the session.
-  void settle() {
-    std::atomic<bool> reached = false;
-    keychainQueue->post([&reached] { reached = true; });
-    ASSERT_TRUE(scheduler.runUntil([&reached] { return reached.load(); }));
-    scheduler.runUntilIdle();
-  }
+  void settle() { ASSERT_TRUE(scheduler.finish(keychainQueue)); }
 
   const QueuePtr keychainQueue = std::make_shared<ThreadQueue>("keychain");
 };

@@ -18,6 +18,14 @@ bool TestScheduler::runUntil(const std::function<bool()>& condition) {
   return true;
 }
 
+bool TestScheduler::finish(const QueuePtr& queue) {
+  const auto reached = std::make_shared<std::atomic<bool>>(false);
+  queue->post([reached] { *reached = true; });
+  if (!runUntil([reached] { return reached->load(); })) return false;
+  runUntilIdle();
+  return true;
+}
+
 void ManualScheduler::advance(Duration duration) {
   const Instant end = clock_->now() + duration;
   runUntilIdle();
@@ -38,11 +46,7 @@ QueuePtr ManualScheduler::makeQueue(std::string name) {
 
 void ManualScheduler::finishOn(const std::string& name) {
   const QueuePtr queue = threaded_.at(name).lock();
-  if (!queue) return;
-  const auto reached = std::make_shared<std::atomic<bool>>(false);
-  queue->post([reached] { *reached = true; });
-  if (!runUntil([reached] { return reached->load(); })) throw std::runtime_error("it hangs");
-  runUntilIdle();
+  if (queue && !finish(queue)) throw std::runtime_error("it hangs");
 }
 
 bool ThreadedScheduler::drain() {

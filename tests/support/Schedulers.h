@@ -58,6 +58,9 @@ class TestScheduler : public Scheduler {
   /// Runs jobs, waiting for other threads and programs, until `condition` holds. False when it
   /// never did.
   [[nodiscard]] bool runUntil(const std::function<bool()>& condition);
+  /// Waits until what another thread's `queue` has been given is done, and runs what that handed
+  /// back to this thread. False when it never was.
+  [[nodiscard]] bool finish(const QueuePtr& queue);
 
   template <class T>
   Running<T> start(Task<T> task) {
