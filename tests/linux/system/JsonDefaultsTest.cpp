@@ -68,6 +68,39 @@ TEST_F(JsonDefaultsTest, AFileThatDoesNotParseIsKeptAside) {
   EXPECT_EQ(JsonDefaults(file).text("mode"), "mirror");
 }
 
+TEST_F(JsonDefaultsTest, AWriteThatFindsTheFileGoneOrUnreadableWritesEverySetting) {
+  struct Damage {
+    std::string name;
+    /// None deletes the file.
+    std::optional<std::string> content;
+  };
+  for (const auto& [name, content] : std::vector<Damage>{
+           {"deleted", {}}, {"empty", ""}, {"cut short", R"({"port":)"}, {"not an object", "[]"}}) {
+    const fs::path file = folder / name / "defaults.json";
+    {
+      JsonDefaults defaults(file);
+      defaults.set("port", std::int64_t{9000});
+      defaults.set("flag", true);
+      defaults.set("mode", "mirror");
+    }
+    {
+      JsonDefaults defaults(file);
+      if (content) {
+        writeFile(file, *content);
+      } else {
+        fs::remove(file);
+      }
+      defaults.set("mode", "extend");
+    }
+
+    const JsonDefaults restarted(file);
+    EXPECT_EQ(restarted.get<std::int64_t>("port"), 9000) << name;
+    EXPECT_TRUE(restarted.flag("flag")) << name;
+    EXPECT_EQ(restarted.text("mode"), "extend") << name;
+    if (content) EXPECT_EQ(readFile(file.string() + ".unreadable"), *content) << name;
+  }
+}
+
 TEST_F(JsonDefaultsTest, AFailedWriteIsTriedAgain) {
   const LogCapture log;
   writeFile(file.parent_path(), "in the way");
