@@ -149,6 +149,26 @@ TEST_F(ReceiverControl, PublishesWhoMustUpdate) {
   }
 }
 
+TEST_F(ReceiverControl, TellsOnlyASenderBelowTheOldestSupportedVersionToUpdate) {
+  int signals = 0;
+  const Subscription watch = receiver.peerSignal.observe([&] { ++signals; });
+  // No version stands for a welcome without one.
+  const std::pair<std::optional<std::int64_t>, bool> cases[] = {
+      {WireProtocol::minSupportedPeer, false},
+      {std::nullopt, false},
+      {WireProtocol::version + 1, false},
+      {WireProtocol::minSupportedPeer - 1, true},
+      {INT64_MIN, true},
+  };
+  for (const auto& [version, told] : cases) {
+    Json welcome = {{"type", "welcome"}};
+    if (version) welcome["pv"] = *version;
+    const int before = signals;
+    tell(sender, welcome);
+    EXPECT_EQ(signals - before, told ? 1 : 0) << welcome;
+  }
+}
+
 TEST_F(ReceiverControl, IgnoresWhatItCannotRead) {
   const std::string welcome = R"({"type":"welcome","pv":9,"x":)";
   for (const std::string& payload :
