@@ -193,6 +193,26 @@ TEST_F(ReceiverVideo, ReportsLatenciesInEveryFifthWindow) {
   EXPECT_EQ(captureTimes.back(), 1000);
 }
 
+TEST_F(ReceiverVideo, ReadsATimingHeaderOnlyBelowTheControlMessageLimit) {
+  constexpr std::size_t kLimitBytes = 32'768;
+  useDecoderPath();
+  const std::pair<std::size_t, std::optional<double>> cases[] = {
+      {kLimitBytes - 1, 1000},
+      {kLimitBytes, std::nullopt},
+      {kLimitBytes + 1, std::nullopt},
+  };
+  for (const auto& [length, captureMs] : cases) {
+    std::string header = R"({"cap":1000})";
+    header.resize(length, ' ');
+    Bytes payload = toBytes(header);
+    append(payload, small.pictures[0]);
+    captureTimes.clear();
+    deliver(sender, payload);
+    ASSERT_THAT(captureTimes, SizeIs(1)) << length;
+    EXPECT_EQ(captureTimes[0], captureMs) << length;
+  }
+}
+
 TEST_F(ReceiverVideo, AWindowCountsStallsHitchesAndWhatTheSenderSays) {
   pong(sender, 0, 0);
   tell(sender, {{"type", "ping"}, {"drops", 3}, {"netDrops", 2}, {"pending", 1}, {"inp50", 1.5}});
