@@ -260,6 +260,30 @@ TEST_F(AccessoryDial, UnpluggingOrAStallInMidTransferEndsTheLinkOnce) {
   }
 }
 
+TEST_F(AccessoryDial, TheBytesOfTheReadThatEndsTheLinkStillReachTheSession) {
+  struct Case {
+    Bytes last;
+    std::errc reason;
+    std::string line;
+  };
+  int closed = 0;
+  for (const auto& [last, reason, line] : std::vector<Case>{
+           {toBytes(asBytes("last")), std::errc::no_such_device, "read ended: No such device"},
+           {patternedBytes(4096), std::errc::io_error, "read ended: Input/output error"}}) {
+    plug();
+    Peer session = connect();
+    // Video is under way to the phone meanwhile.
+    session.send(Bytes(100));
+    ASSERT_TRUE(scheduler.runUntil([&] { return app->hasPendingHostWrite(); }));
+    session.send(Bytes(100));
+    app->end(last, reason);
+    EXPECT_TRUE(session.receive(last.size(), last.size()).bytes == last) << line;
+    EXPECT_TRUE(session.receive(1, 1).bytes.empty());
+    EXPECT_TRUE(relayCloses(++closed));
+    EXPECT_TRUE(log.contains("AOA: " + line)) << line;
+  }
+}
+
 TEST_F(AccessoryDial, ThePhoneIsResetAfterTheSessionEvenWhenItsAppHasHung) {
   plug();
   Peer session = connect();

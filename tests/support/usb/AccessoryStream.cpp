@@ -46,6 +46,13 @@ void AccessoryStream::end(std::errc reason) {
   move();
 }
 
+void AccessoryStream::end(ByteView lastRead, std::errc reason) {
+  const std::scoped_lock lock(mutex_);
+  lastRead_ = toBytes(lastRead);
+  ended_ = make_error_code(reason);
+  move();
+}
+
 void AccessoryStream::transfer(UsbPipe pipe, std::span<std::uint8_t> buffer,
                                UsbHandle::TransferHandler handler) {
   const std::scoped_lock lock(mutex_);
@@ -56,7 +63,7 @@ void AccessoryStream::transfer(UsbPipe pipe, std::span<std::uint8_t> buffer,
 
 void AccessoryStream::move() {
   if (ended_) {
-    if (in_) finish(in_);
+    if (in_) endRead();
     if (out_) finish(out_);
     if (onAppRead_) giveToApp({});
     return;
@@ -84,6 +91,13 @@ void AccessoryStream::moveToApp() {
   if (out_->done < out_->buffer.size()) return;
   hostWrites_.push_back(out_->done);
   finish(out_);
+}
+
+void AccessoryStream::endRead() {
+  in_->done = std::min(lastRead_.size(), in_->buffer.size());
+  std::copy_n(lastRead_.begin(), in_->done, in_->buffer.begin());
+  lastRead_.clear();
+  finish(in_);
 }
 
 void AccessoryStream::finish(std::optional<Transfer>& transfer) {

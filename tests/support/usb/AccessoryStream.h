@@ -31,6 +31,9 @@ class AccessoryStream {
   std::size_t unreadByHost() const;
   /// Fails the pending transfers and all later ones.
   void end(std::errc reason);
+  /// The same, but the host's pending or next read carries as much of `lastRead` as it can hold
+  /// along with its error, as a read that the phone's leaving cuts short does.
+  void end(ByteView lastRead, std::errc reason);
 
   // The host's.
   void transfer(UsbPipe pipe, std::span<std::uint8_t> buffer, UsbHandle::TransferHandler handler);
@@ -45,6 +48,7 @@ class AccessoryStream {
   void move();
   void moveToHost();
   void moveToApp();
+  void endRead();
   void finish(std::optional<Transfer>& transfer);
   void giveToApp(Bytes bytes);
 
@@ -54,6 +58,7 @@ class AccessoryStream {
   std::optional<Transfer> in_;
   std::optional<Transfer> out_;
   std::deque<Bytes> fromApp_;
+  Bytes lastRead_;
   std::size_t appMaximum_ = 0;
   std::function<void(Bytes)> onAppRead_;
   std::size_t writeLimit_ = std::numeric_limits<std::size_t>::max();
