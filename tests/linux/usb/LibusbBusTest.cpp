@@ -92,5 +92,24 @@ TEST_F(Libusb, CarriesAWholeAccessoryLinkUntilEitherSideEndsIt) {
   EXPECT_EQ(log.count("AOA: read ended: No such device"), 1);
 }
 
+TEST_F(Libusb, PassesOnTheBytesOfAReadThatFails) {
+  LinuxNetwork network;
+  AOA aoa(scheduler, network, bus);
+  std::vector<UsbmuxDevice> listed;
+  const AccessoryDeviceWatcher watcher(scheduler, bus, [&](auto devices) { listed = devices; });
+  phone.plug(false);
+  ASSERT_TRUE(runUntil([&] { return !listed.empty(); }));
+  const auto dial = scheduler.start(aoa.dial(UsbfsPhone::kSerial, scheduler.mainQueue()));
+  ASSERT_TRUE(runUntil([&] { return dial.isDone(); }));
+
+  Peer session(scheduler, dial.get().connection);
+  phone.babbles = true;
+  session.send(asBytes("last"));
+  EXPECT_EQ(session.receiveText(4), "last");
+  EXPECT_TRUE(session.receive(1, 1).bytes.empty());
+  ASSERT_TRUE(runUntil([&] { return log.contains("AOA: session with"); }));
+  EXPECT_TRUE(log.contains("AOA: read ended: Input/output error"));
+}
+
 }  // namespace
 }  // namespace tessary

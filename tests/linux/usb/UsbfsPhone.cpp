@@ -152,7 +152,7 @@ int UsbfsPhone::reap(UMockdevIoctlClient* client, UMockdevIoctlData* argument) {
       const int count = std::min<int>(toHost_.size(), request->urb().buffer_length);
       std::copy_n(toHost_.begin(), count, request->buffer->data);
       toHost_.erase(toHost_.begin(), toHost_.begin() + count);
-      request->finish(0, count);
+      request->finish(babbles ? -EOVERFLOW : 0, count);
     }
     if (!request->isDone) continue;
     const Data result(umockdev_ioctl_data_resolve(argument, 0, sizeof(void*), nullptr));

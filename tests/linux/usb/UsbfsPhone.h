@@ -29,6 +29,8 @@ class UsbfsPhone {
 
   std::atomic<bool> stallsRequests = false;
   std::atomic<bool> ignoresRequests = false;
+  /// Its reads to the host then bring their bytes along with an overflow.
+  std::atomic<bool> babbles = false;
   std::atomic<int> zeroLengthPackets = 0;
   std::atomic<int> resets = 0;
 
