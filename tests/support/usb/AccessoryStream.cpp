@@ -40,11 +40,7 @@ std::size_t AccessoryStream::unreadByHost() const {
   return count;
 }
 
-void AccessoryStream::end(std::errc reason) {
-  const std::scoped_lock lock(mutex_);
-  ended_ = make_error_code(reason);
-  move();
-}
+void AccessoryStream::end(std::errc reason) { end({}, reason); }
 
 void AccessoryStream::end(ByteView lastRead, std::errc reason) {
   const std::scoped_lock lock(mutex_);
