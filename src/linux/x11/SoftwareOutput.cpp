@@ -20,8 +20,6 @@ using Outputs = std::vector<xcb_randr_output_t>;
 
 /// Far beyond any X screen, and far from overflowing.
 constexpr double kFarthestPixels = 1 << 20;
-/// A kilometre.
-constexpr std::uint32_t kMostMillimeters = 1'000'000;
 
 int wholePixels(double pixels) {
   return static_cast<int>(std::lround(std::clamp(pixels, -kFarthestPixels, kFarthestPixels)));
@@ -175,6 +173,7 @@ void giveBack(const XConnection& x, LayoutChange& change, const std::vector<Outp
 std::optional<SoftwareOutput> SoftwareOutput::take(const XConnection& x,
                                                    const SoftwareDisplaySettings& settings,
                                                    Label label) {
+  SoftwareOutput taken{.settings = settings, .label = std::move(label)};
   Outputs refused;
   for (;;) {
     LayoutChange change(x);
@@ -183,15 +182,20 @@ std::optional<SoftwareOutput> SoftwareOutput::take(const XConnection& x,
     if (spare.empty()) break;
 
     const Output& output = spare.front();
+    // Named before it lights, so that nobody sees the output's own monitor in its place.
+    taken.nameMonitorOn(x, output.id);
     if (!commitAt(change, output.id, rightOfAll(settings, output.id, change.before()), settings)) {
       refused.push_back(output.id);
       continue;
     }
     announceConnection(x, output);
-    return SoftwareOutput{.owner = becomeOwner(x, output),
-                          .output = output.id,
-                          .settings = settings,
-                          .label = std::move(label)};
+    taken.owner = becomeOwner(x, output);
+    taken.output = output.id;
+    return taken;
+  }
+  if (taken.monitorOutput != XCB_NONE) {
+    x.send(xcb_randr_delete_monitor, x.root(), taken.monitor);
+    x.flush();
   }
 
   if (refused.empty()) {
@@ -236,6 +240,7 @@ bool SoftwareOutput::moveToSpareOutput(const XConnection& x) {
                                ? layout.rectOf(output)
                                : settledAt(lastOrigin, settings, next.id, layout);
     if (taken) turnOffUnlessInUse(change, *taken);
+    nameMonitorOn(x, next.id);
     const bool isShown = commitAt(change, next.id, rect, settings);
     if (taken) change.removeUnusedModes(*taken);
     if (!isShown) {
@@ -282,47 +287,35 @@ void SoftwareOutput::release(const XConnection& x) const {
   LayoutChange change(x);
   if (const Output* present = change.before().output(output)) {
     giveBack(x, change, {*present});
-  } else if (!announced.second.isEmpty()) {
+  } else if (monitorOutput != XCB_NONE) {
     x.send(xcb_randr_delete_monitor, x.root(), monitor);
   }
   x.send(xcb_destroy_window, owner);
 }
 
-void SoftwareOutput::announce(const XConnection& x, const PixelRect& rect) {
-  if (label.name.empty() || std::pair(output, rect) == announced || !hasClientMonitors(x)) return;
-  if (monitor == XCB_NONE) monitor = uniqueMonitorName(x, label.name, output);
+void SoftwareOutput::nameMonitorOn(const XConnection& x, xcb_randr_output_t shown) {
+  if (label.name.empty() || shown == monitorOutput || !hasClientMonitors(x)) return;
+  if (monitor == XCB_NONE) monitor = uniqueMonitorName(x, label.name, shown);
   // X refuses to replace a monitor whose outputs it would keep.
-  if (!std::exchange(announced, {output, rect}).second.isEmpty()) {
+  if (std::exchange(monitorOutput, shown) != XCB_NONE) {
     x.send(xcb_randr_delete_monitor, x.root(), monitor);
   }
-  if (rect.isEmpty()) return x.sync();
-  const auto whole = [](auto value, auto most) {
-    return static_cast<decltype(most)>(std::clamp<double>(std::lround(value), 0, most));
-  };
-  // X works a monitor's place out for itself only when it is also to work out the millimetres.
-  // The server reads as many outputs as the monitor counts, right behind it.
+  // With a place of all zeros, X works the monitor's place, size and millimetres out from its
+  // output whenever a client asks: it is never behind a move, whoever made it. The server reads as
+  // many outputs as the monitor counts, right behind it.
   struct {
     xcb_randr_monitor_info_t info;
     xcb_randr_output_t output;
-  } shown{.info = {.name = monitor,
-                   .nOutput = 1,
-                   .x = static_cast<std::int16_t>(rect.x),
-                   .y = static_cast<std::int16_t>(rect.y),
-                   .width = whole(rect.width, std::uint16_t{UINT16_MAX}),
-                   .height = whole(rect.height, std::uint16_t{UINT16_MAX}),
-                   .width_in_millimeters = whole(label.millimeters.width, kMostMillimeters),
-                   .height_in_millimeters = whole(label.millimeters.height, kMostMillimeters)},
-          .output = output};
-  static_assert(sizeof shown == sizeof shown.info + sizeof shown.output);
+  } named{.info = {.name = monitor, .nOutput = 1}, .output = shown};
+  static_assert(sizeof named == sizeof named.info + sizeof named.output);
   // XCB's own xcb_randr_set_monitor() fails an assertion of its own for a monitor with outputs.
   xcb_randr_set_monitor_request_t header{.window = x.root()};
   std::array<iovec, 4> parts{};
   parts[2] = {&header, sizeof header};
-  parts[3] = {&shown, sizeof shown};
+  parts[3] = {&named, sizeof named};
   xcb_protocol_request_t request{
       .count = 2, .ext = &xcb_randr_id, .opcode = XCB_RANDR_SET_MONITOR, .isvoid = 1};
   xcb_send_request(x.get(), 0, &parts[2], &request);
-  x.sync();
 }
 
 DisplayMode SoftwareOutput::mode() const {

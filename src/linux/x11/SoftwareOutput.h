@@ -10,10 +10,9 @@ namespace tessary {
 /// X keeps a monitor after its creator has died, but not a selection. So each taken output has a
 /// selection owned by a window of ours, and one that has our modes but no owner was left behind.
 struct SoftwareOutput {
-  /// How the desktop names the display, and how large it says the display is.
+  /// How the desktop names the display. X works its size in millimetres out for itself.
   struct Label {
     std::string name;
-    Size millimeters;
   };
 
   /// Takes the first spare output that accepts the settings, and shows it right of the others.
@@ -30,9 +29,10 @@ struct SoftwareOutput {
   bool apply(const XConnection& x, const SoftwareDisplaySettings& wanted,
              const std::vector<xcb_randr_output_t>& siblings);
   bool move(const XConnection& x, Point origin) const;
-  /// Gives the desktop a monitor of our name and size where the output shows, or none while it is
-  /// off. Only what has changed since the last call is sent.
-  void announce(const XConnection& x, const PixelRect& rect);
+  /// Gives the desktop a monitor of our name on `shown`, which is where the output shows and is
+  /// left out while the output is off. Clients wait for the change that holds the server, so one
+  /// that lights or leaves an output names the monitor inside it.
+  void nameMonitorOn(const XConnection& x, xcb_randr_output_t shown);
   bool moveRightOfAll(const XConnection& x) const;
   void release(const XConnection& x) const;
 
@@ -46,9 +46,10 @@ struct SoftwareOutput {
   SoftwareDisplaySettings settings;
   /// An empty name leaves the output's own monitor to the desktop.
   Label label;
-  /// The name of our monitor, once there has been one.
+  /// The name of our monitor, once there has been one. X keeps it while the display is off, so
+  /// that no other display takes it meanwhile.
   xcb_atom_t monitor = XCB_NONE;
-  std::pair<xcb_randr_output_t, PixelRect> announced;
+  xcb_randr_output_t monitorOutput = XCB_NONE;
   /// Where it was last seen, and comes back after it was turned off.
   Point lastOrigin;
   std::function<void()> onTerminated;

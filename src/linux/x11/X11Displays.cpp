@@ -124,7 +124,7 @@ std::optional<int> X11Displays::move(DisplayId display, Point origin) {
 std::unique_ptr<SoftwareDisplay> X11Displays::create(const SoftwareDisplayDescriptor& descriptor,
                                                      const SoftwareDisplaySettings& settings) {
   const std::scoped_lock lock(changeMutex_);
-  auto taken = SoftwareOutput::take(*x_, settings, {descriptor.name, descriptor.sizeInMillimeters});
+  auto taken = SoftwareOutput::take(*x_, settings, {descriptor.name});
   if (!taken) return nullptr;
   taken->onTerminated = descriptor.onTerminated;
   software_.emplace(taken->owner, *taken);
@@ -204,8 +204,6 @@ void X11Displays::publish() {
   for (auto& [id, ours] : software_) {
     const Rect bounds = layout.toPoints(layout.rectOf(ours.output));
     if (!bounds.isEmpty()) ours.lastOrigin = bounds.origin;
-    // Whoever moved the display, its monitor follows.
-    ours.announce(*x_, layout.rectOf(ours.output));
   }
   auto next = std::make_shared<const Snapshot>(std::move(layout), software_);
   const std::scoped_lock lock(snapshotMutex_);

@@ -4,11 +4,13 @@
 #include <csignal>
 
 #include "linux/x11/DesktopTest.h"
+#include "support/x11/MonitorWatcher.h"
 
 namespace tessary {
 namespace {
 
 using testing::ElementsAre;
+using Seen = std::optional<std::vector<std::string>>;
 
 constexpr auto kPrimary = "DUMMY0 1280x720+0+0";
 
@@ -165,20 +167,79 @@ TEST_F(DisplaysTest, NamedMonitorsTellTheirSizeInMillimetres) {
                                    {1024, 768, true});
   auto phone =
       displays.create({.name = "Brightweave — Pad", .sizeInMillimeters = {68, 147}}, {390, 844});
-  // Our monitors stand in for the outputs' own; an unnamed display keeps its output's.
+  // Our monitors stand in for the outputs' own; an unnamed display keeps its output's. X works the
+  // millimetres out from the pixels, at 96 to the inch.
   const auto unnamed = create(320, 240);
   EXPECT_THAT(
       server.xrandr({"--listmonitors"}),
       testing::AllOf(testing::HasSubstr("Monitors: 4"),
-                     testing::HasSubstr("Brightweave — Pad 1024/147x768/68+1280+0  DUMMY1"),
-                     testing::HasSubstr("Brightweave — Pad 2 390/68x844/147+2304+0  DUMMY2"),
+                     testing::HasSubstr("Brightweave — Pad 1024/271x768/203+1280+0  DUMMY1"),
+                     testing::HasSubstr("Brightweave — Pad 2 390/103x844/223+2304+0  DUMMY2"),
                      testing::HasSubstr("DUMMY3 320/")));
   ASSERT_TRUE(pad->apply({768, 1024, true}));
   EXPECT_THAT(server.xrandr({"--listmonitors"}),
-              testing::HasSubstr("Brightweave — Pad 768/147x1024/68+1280+0  DUMMY1"));
+              testing::HasSubstr("Brightweave — Pad 768/203x1024/271+1280+0  DUMMY1"));
 
   phone.reset();
   EXPECT_THAT(server.xrandr({"--listmonitors"}), testing::Not(testing::HasSubstr("Pad 2")));
+}
+
+TEST_F(DisplaysTest, AWindowManagerSeesTheNamedMonitorWhereItIsAfterEachChange) {
+  MonitorWatcher watcher(server);
+  const std::string primary = "DUMMY0 1280x720+0+0 339x190mm";
+  const auto outputOf = [&] {
+    const std::string shown = server.monitors().back();
+    return shown.substr(0, shown.find(' '));
+  };
+  // The window manager reads the monitors while our change still holds the server, so each round
+  // gives the race another chance.
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    auto pad =
+        displays.create({.name = "Brightweave — Pad", .sizeInMillimeters = {147, 68}}, {1024, 768});
+    EXPECT_EQ(watcher.lastSeen(), (Seen{{primary, "Brightweave — Pad 1024x768+1280+0 271x203mm"}}));
+
+    ASSERT_EQ(displays.move(pad->id(), {128, 720}), 0);
+    EXPECT_EQ(watcher.lastSeen(),
+              (Seen{{primary, "Brightweave — Pad 1024x768+128+720 271x203mm"}}));
+
+    const std::string output = outputOf();
+    server.xrandr({"--output", output, "--pos", "1280x100"});
+    // By now we have seen the move, and have done whatever we do about it.
+    ASSERT_TRUE(waitUntil([&] { return displays.bounds(pad->id()).origin == Point{1280, 100}; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return server.monitors().back() == output + " 1024x768+1280+100"; }));
+    EXPECT_EQ(watcher.lastSeen(),
+              (Seen{{primary, "Brightweave — Pad 1024x768+1280+100 271x203mm"}}));
+
+    ASSERT_TRUE(pad->apply({768, 1024}));
+    EXPECT_EQ(watcher.lastSeen(),
+              (Seen{{primary, "Brightweave — Pad 768x1024+1280+100 203x271mm"}}));
+
+    const int moves = log.count("X took " + output + " ");
+    client.plugMonitorInto(output);
+    ASSERT_TRUE(waitUntil([&] { return log.count("X took " + output + " ") > moves; }));
+    EXPECT_EQ(watcher.lastSeen(),
+              (Seen{{primary, "Brightweave — Pad 768x1024+1280+100 203x271mm"}}));
+    client.unplugMonitorFrom(output);
+
+    pad.reset();
+    EXPECT_EQ(watcher.lastSeen(), (Seen{{primary}}));
+  }
+}
+
+TEST_F(DisplaysTest, ADisplayThatIsOffKeepsItsNameFromAnotherOfItsKind) {
+  MonitorWatcher watcher(server);
+  const SoftwareDisplayDescriptor pad{.name = "Brightweave — Pad", .sizeInMillimeters = {147, 68}};
+  const auto first = displays.create(pad, {1024, 768});
+  server.xrandr({"--output", "DUMMY1", "--off"});
+  ASSERT_TRUE(boundsBecome(first->id(), {}));
+  const auto second = displays.create(pad, {800, 600});
+  ASSERT_TRUE(first->apply({1024, 768}));
+  EXPECT_THAT(watcher.lastSeen(), testing::Optional(testing::UnorderedElementsAre(
+                                      testing::StartsWith("DUMMY0 "),
+                                      testing::StartsWith("Brightweave — Pad 1024x768+"),
+                                      testing::StartsWith("Brightweave — Pad 2 800x600+"))));
 }
 
 TEST_F(DisplaysTest, ADisplayWhoseOutputXTakesGoesOnInItsPlaceOnASpareOne) {
@@ -200,7 +261,7 @@ TEST_F(DisplaysTest, ADisplayWhoseOutputXTakesGoesOnInItsPlaceOnASpareOne) {
   EXPECT_EQ(displays.bounds(display->id()), place);
   EXPECT_EQ(displays.currentMode(display->id()), (DisplayMode{1024, 768, 2048, 1536}));
   EXPECT_THAT(server.xrandr({"--listmonitors"}),
-              testing::HasSubstr("Brightweave — Pad 1024/147x768/68+0+100  DUMMY3"));
+              testing::HasSubstr("Brightweave — Pad 1024/271x768/203+0+100  DUMMY3"));
   EXPECT_EQ(log.count("X took DUMMY1 from virtual display"), 1);
   EXPECT_FALSE(isTerminated);
   // The sweep of a run that starts now knows the new output for one in use.

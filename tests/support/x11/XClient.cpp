@@ -42,6 +42,18 @@ xcb_render_pictformat_t argbFormat(const XConnection& x) {
   throw std::runtime_error("the X server has no ARGB format");
 }
 
+xcb_randr_output_t outputNamed(const ScreenLayout& layout, const std::string& name) {
+  const auto output = std::ranges::find(layout.outputs, name, &ScreenLayout::Output::name);
+  if (output == layout.outputs.end()) throw std::runtime_error("there is no output " + name);
+  return output->id;
+}
+
+void giveEdid(const XConnection& x, xcb_randr_output_t output) {
+  const Bytes edid(128);
+  x.send(xcb_randr_change_output_property, output, x.atom("EDID"), XCB_ATOM_INTEGER, 8,
+         XCB_PROP_MODE_REPLACE, edid.size(), edid.data());
+}
+
 }  // namespace
 
 std::ostream& operator<<(std::ostream& out, const SeenInput& input) {
@@ -64,12 +76,28 @@ xcb_window_t XClient::show(const PixelRect& rect, Rgb colour) {
 }
 
 void XClient::plugMonitorInto(const std::string& output) const {
-  const auto outputs = ScreenLayout::read(x_).outputs;
-  const Bytes edid(128);
-  x_.send(xcb_randr_change_output_property,
-          std::ranges::find(outputs, output, &ScreenLayout::Output::name)->id, x_.atom("EDID"),
-          XCB_ATOM_INTEGER, 8, XCB_PROP_MODE_REPLACE, edid.size(), edid.data());
+  giveEdid(x_, outputNamed(ScreenLayout::read(x_), output));
   x_.sync();
+}
+
+void XClient::unplugMonitorFrom(const std::string& output) const {
+  x_.send(xcb_randr_delete_output_property, outputNamed(ScreenLayout::read(x_), output),
+          x_.atom("EDID"));
+  x_.sync();
+}
+
+void XClient::takeOutputs(const std::vector<std::string>& outputs) const {
+  const ServerGrab grab(x_);
+  const ScreenLayout layout = ScreenLayout::read(x_);
+  for (const std::string& name : outputs) {
+    const xcb_randr_output_t output = outputNamed(layout, name);
+    giveEdid(x_, output);
+    const ScreenLayout::Crtc* crtc = layout.crtcOf(output);
+    if (!crtc) continue;
+    x_.reply(xcb_randr_set_crtc_config_reply,
+             x_.send(xcb_randr_set_crtc_config, crtc->id, XCB_CURRENT_TIME, layout.configTimestamp,
+                     0, 0, XCB_NONE, XCB_RANDR_ROTATION_ROTATE_0, 0, nullptr));
+  }
 }
 
 void XClient::repaint(xcb_window_t window, Rgb colour) {

@@ -45,6 +45,10 @@ class XClient {
   /// Gives the output an EDID, as plugging a monitor in does. Lasts until the server next probes
   /// its outputs.
   void plugMonitorInto(const std::string& output) const;
+  void unplugMonitorFrom(const std::string& output) const;
+  /// Plugs a monitor into each output and turns the output off, all in one step, as a desktop does
+  /// that hands the outputs to their new monitors and has yet to set those up.
+  void takeOutputs(const std::vector<std::string>& outputs) const;
 
   RgbImage screenshot(const PixelRect& rect) const;
   Rgb pixel(int x, int y) const { return screenshot({x, y, 1, 1}).at(0, 0); }

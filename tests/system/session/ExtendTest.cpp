@@ -164,6 +164,8 @@ class ExtendOntoATakenOutput : public Extend, public testing::WithParamInterface
   const PixelRect place = GetParam() == DisplaySize::native ? PixelRect{1280, 0, 2048, 1536}
                                                             : PixelRect{1280, 0, 1024, 768};
   const std::string size = fmt::format("{}x{}", place.width, place.height);
+  /// As X works them out from the pixels, at 96 to the inch.
+  const Size millimetres = GetParam() == DisplaySize::native ? Size{542, 406} : Size{271, 203};
 };
 
 INSTANTIATE_TEST_SUITE_P(Canvases, ExtendOntoATakenOutput,
@@ -178,9 +180,10 @@ TEST_P(ExtendOntoATakenOutput, TheDisplayGoesOnOnASpareOneWithPictures) {
   ASSERT_TRUE(monitorsBecome({kPrimary, "DUMMY2 " + size + "+1280+0"}));
   client.repaint(window, kBlue);
   EXPECT_TRUE(shows(receiver, kPanel, kBlue));
-  EXPECT_THAT(server.xrandr({"--listmonitors"}),
-              testing::HasSubstr(fmt::format("Brightweave — Pad {}/147x{}/68+1280+0  DUMMY2",
-                                             place.width, place.height)));
+  EXPECT_THAT(
+      server.xrandr({"--listmonitors"}),
+      testing::HasSubstr(fmt::format("Brightweave — Pad {}/{}x{}/{}+1280+0  DUMMY2", place.width,
+                                     millimetres.width, place.height, millimetres.height)));
   EXPECT_FALSE(log.contains("refused"));
   EXPECT_EQ(log.count("virtual display created"), 1);
   EXPECT_THAT(sessions.back().events, testing::IsEmpty());
