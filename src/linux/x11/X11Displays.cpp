@@ -164,47 +164,56 @@ std::optional<int> X11Displays::change(DisplayId display,
 }
 
 void X11Displays::refresh() {
+  std::vector<std::pair<DisplayId, std::string>> moved;
+  std::vector<std::function<void()>> ended;
   {
+    // A snapshot that showed a display on an output that X took would send its captures there, so
+    // the displays move before the next one.
     const std::scoped_lock lock(changeMutex_);
+    const ScreenLayout now = readLayout();
+    rememberPlaces(now);
+    for (auto ours = software_.begin(); ours != software_.end();) {
+      // An output that has gone, or into which a monitor was plugged, is ours no longer. The
+      // display goes on elsewhere while an output is spare: to its users, X took nothing away.
+      const ScreenLayout::Output* output = now.output(ours->second.output);
+      if (output && !output->hasEdid) {
+        ++ours;
+      } else if (ours->second.moveToSpareOutput(*x_)) {
+        moved.emplace_back(ours->first, output ? output->name : "an output that has gone");
+        ++ours;
+      } else {
+        ours->second.release(*x_);
+        if (ours->second.onTerminated) ended.push_back(ours->second.onTerminated);
+        ours = software_.erase(ours);
+      }
+    }
     publish();
+    for (const auto& [display, from] : moved) {
+      const ScreenLayout::Output* output = snapshot()->layout.output(software_.at(display).output);
+      Log::info("X took {} from virtual display {}, which moved to {}", from, display,
+                output ? output->name : "another output");
+    }
   }
-  // An output that has gone, or into which a monitor was plugged, is ours no longer. The display
-  // goes on elsewhere while an output is spare: to its users, X took nothing away.
-  const auto now = snapshot();
-  for (const auto& [id, ours] : now->software) {
-    const ScreenLayout::Output* output = now->layout.output(ours.output);
-    if (output && !output->hasEdid) continue;
-    if (moveToSpareOutput(id, output ? output->name : "an output that has gone")) continue;
-    release(id);
-    if (ours.onTerminated) ours.onTerminated();
-  }
+  for (const auto& end : ended) end();
 }
 
-bool X11Displays::moveToSpareOutput(DisplayId display, const std::string& from) {
-  const std::scoped_lock lock(changeMutex_);
-  const auto ours = software_.find(display);
-  if (ours == software_.end()) return false;
-  const bool isMoved = ours->second.moveToSpareOutput(*x_);
-  publish();
-  if (isMoved) {
-    const ScreenLayout::Output* output = snapshot()->layout.output(ours->second.output);
-    Log::info("X took {} from virtual display {}, which moved to {}", from, display,
-              output ? output->name : "another output");
-  }
-  return isMoved;
-}
-
-void X11Displays::publish() {
+ScreenLayout X11Displays::readLayout() const {
   // Read in the middle of another client's change, a layout would mix old places with new ones,
   // and a display that is being turned off would be remembered where it never was.
-  ScreenLayout layout = [&] {
-    const ServerGrab grab(reader_);
-    return ScreenLayout::read(reader_);
-  }();
+  const ServerGrab grab(reader_);
+  return ScreenLayout::read(reader_);
+}
+
+void X11Displays::rememberPlaces(const ScreenLayout& layout) {
   for (auto& [id, ours] : software_) {
     const Rect bounds = layout.toPoints(layout.rectOf(ours.output));
     if (!bounds.isEmpty()) ours.lastOrigin = bounds.origin;
   }
+}
+
+void X11Displays::publish() {
+  ScreenLayout layout = readLayout();
+  rememberPlaces(layout);
   auto next = std::make_shared<const Snapshot>(std::move(layout), software_);
   const std::scoped_lock lock(snapshotMutex_);
   snapshot_.swap(next);

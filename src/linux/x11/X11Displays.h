@@ -52,15 +52,16 @@ class X11Displays final : public Displays, public std::enable_shared_from_this<X
 
   bool apply(DisplayId display, const SoftwareDisplaySettings& settings);
   void release(DisplayId display);
-  /// False when no output is spare.
-  bool moveToSpareOutput(DisplayId display, const std::string& from);
   /// Runs `action` on a software display and gives the result code; none for any other display.
   std::optional<int> change(DisplayId display, const std::function<bool(SoftwareOutput&)>& action);
   void publish();
+  ScreenLayout readLayout() const;
+  /// Where each display shows, for it to come back there once it was turned off.
+  void rememberPlaces(const ScreenLayout& layout);
   std::shared_ptr<const Snapshot> snapshot() const;
 
   std::shared_ptr<const XConnection> x_;
-  /// For publish(). Its grab waits for any other client's to end, and on `x_` would hold up the
+  /// For readLayout(). Its grab waits for any other client's to end, and on `x_` would hold up the
   /// button release that a window manager's grab is waiting for.
   const XConnection reader_{x_->displayName()};
   /// Held across every change and publish(), so that no snapshot shows a change half made, and

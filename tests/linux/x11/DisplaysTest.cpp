@@ -277,6 +277,23 @@ TEST_F(DisplaysTest, ADisplayWhoseOutputXTakesGoesOnInItsPlaceOnASpareOne) {
   EXPECT_THAT(server.xrandr({"--listmonitors"}), testing::Not(testing::HasSubstr("Brightweave")));
 }
 
+TEST_F(DisplaysTest, NoDisplayIsShownOnAnOutputThatXTookBeforeItHasMoved) {
+  const auto left = create(640, 480);
+  const auto right = create(800, 600);
+  ASSERT_EQ(displays.move(left->id(), {-640, 0}), 0);
+  // Captures find their displays through what the displays last showed.
+  std::vector<Rect> shownAtFirstMove;
+  log.whenLogged("X took", [&] {
+    shownAtFirstMove = {displays.bounds(left->id()), displays.bounds(right->id())};
+  });
+  client.takeOutputs({"DUMMY1", "DUMMY2"});
+  ASSERT_TRUE(waitUntil([&] { return log.count("X took") == 2; }));
+  EXPECT_THAT(shownAtFirstMove,
+              ElementsAre(Rect{{-640, 0}, {640, 480}}, Rect{{1280, 0}, {800, 600}}));
+  EXPECT_EQ(displays.bounds(left->id()), (Rect{{-640, 0}, {640, 480}}));
+  EXPECT_EQ(displays.bounds(right->id()), (Rect{{1280, 0}, {800, 600}}));
+}
+
 TEST(DisplaySweep, RemovesOnlyWhatAKilledRunLeft) {
   const XServer server;
   server.xrandr({"--setmonitor", "Mine", "auto", "DUMMY0"});
