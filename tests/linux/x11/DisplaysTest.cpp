@@ -294,6 +294,59 @@ TEST_F(DisplaysTest, NoDisplayIsShownOnAnOutputThatXTookBeforeItHasMoved) {
   EXPECT_EQ(displays.bounds(right->id()), (Rect{{1280, 0}, {800, 600}}));
 }
 
+TEST_F(DisplaysTest, ADisplayThatWasOffWhenXTookItsOutputComesBackWhereItWas) {
+  const auto display = create(640, 480);
+  ASSERT_EQ(displays.move(display->id(), {-640, 100}), 0);
+  server.xrandr({"--output", "DUMMY1", "--off"});
+  ASSERT_TRUE(boundsBecome(display->id(), {}));
+  client.plugMonitorInto("DUMMY1");
+  ASSERT_TRUE(waitUntil([&] { return log.contains("X took DUMMY1 from virtual display"); }));
+  EXPECT_EQ(displays.bounds(display->id()), (Rect{{-640, 100}, {640, 480}}));
+}
+
+/// At a desktop scale of 1.25 or 1.5, a point is no whole number of pixels.
+struct FractionalPlace {
+  int dpi;
+  /// Where the display is put, by the user in pixels or by us in points.
+  std::optional<int> pixelsX;
+  std::optional<double> pointsX;
+  /// Where it shows, in points, and comes back after it was turned off.
+  double shownX;
+};
+
+class DisplaysAtAFractionalScale : public DesktopTest,
+                                   public testing::WithParamInterface<FractionalPlace> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, DisplaysAtAFractionalScale,
+    testing::Values(FractionalPlace{.dpi = 144, .pixelsX = 1282, .shownX = 855},
+                    FractionalPlace{.dpi = 144, .pixelsX = -962, .shownX = -641},
+                    FractionalPlace{.dpi = 120, .pointsX = 1027, .shownX = 1027},
+                    FractionalPlace{.dpi = 120, .pointsX = -643, .shownX = -643}));
+
+TEST_P(DisplaysAtAFractionalScale, RoundToTheNearestPointAndComeBackThere) {
+  const FractionalPlace& place = GetParam();
+  server.setDpi(place.dpi);
+  ASSERT_TRUE(waitUntil([&] { return displays.bounds(displays.mainDisplay()).size.width < 1280; }));
+  const auto display = create(640, 480);
+  const Point created = displays.bounds(display->id()).origin;
+  if (place.pixelsX) {
+    server.xrandr({"--output", "DUMMY1", "--pos", fmt::format("{}x0", 1280 + *place.pixelsX),
+                   "--output", "DUMMY0", "--pos", "1280x0"});
+    ASSERT_TRUE(waitUntil([&] { return displays.bounds(display->id()).origin != created; }));
+  } else {
+    ASSERT_EQ(displays.move(display->id(), {*place.pointsX, 0}), 0);
+  }
+  EXPECT_EQ(displays.bounds(display->id()).origin.x, place.shownX);
+
+  for (int round = 0; round < 3; ++round) {
+    server.xrandr({"--output", "DUMMY1", "--off"});
+    ASSERT_TRUE(boundsBecome(display->id(), {}));
+    ASSERT_TRUE(display->apply({640, 480}));
+    EXPECT_EQ(displays.bounds(display->id()).origin.x, place.shownX) << round;
+  }
+}
+
 TEST(DisplaySweep, RemovesOnlyWhatAKilledRunLeft) {
   const XServer server;
   server.xrandr({"--setmonitor", "Mine", "auto", "DUMMY0"});
