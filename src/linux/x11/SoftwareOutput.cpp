@@ -244,6 +244,8 @@ bool SoftwareOutput::moveToSpareOutput(const XConnection& x) {
     const bool isShown = commitAt(change, next.id, rect, settings);
     if (taken) change.removeUnusedModes(*taken);
     if (!isShown) {
+      // The refused change left the display where it was.
+      if (taken) nameMonitorOn(x, output);
       refused.push_back(next.id);
       continue;
     }

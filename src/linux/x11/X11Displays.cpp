@@ -170,7 +170,7 @@ void X11Displays::refresh() {
     // A snapshot that showed a display on an output that X took would send its captures there, so
     // the displays move before the next one.
     const std::scoped_lock lock(changeMutex_);
-    const ScreenLayout now = readLayout();
+    ScreenLayout now = readLayout();
     rememberPlaces(now);
     for (auto ours = software_.begin(); ours != software_.end();) {
       // An output that has gone, or into which a monitor was plugged, is ours no longer. The
@@ -187,7 +187,11 @@ void X11Displays::refresh() {
         ours = software_.erase(ours);
       }
     }
-    publish();
+    if (moved.empty() && ended.empty()) {
+      publish(std::move(now));
+    } else {
+      publish();
+    }
     for (const auto& [display, from] : moved) {
       const ScreenLayout::Output* output = snapshot()->layout.output(software_.at(display).output);
       Log::info("X took {} from virtual display {}, which moved to {}", from, display,
@@ -211,8 +215,9 @@ void X11Displays::rememberPlaces(const ScreenLayout& layout) {
   }
 }
 
-void X11Displays::publish() {
-  ScreenLayout layout = readLayout();
+void X11Displays::publish() { publish(readLayout()); }
+
+void X11Displays::publish(ScreenLayout layout) {
   rememberPlaces(layout);
   auto next = std::make_shared<const Snapshot>(std::move(layout), software_);
   const std::scoped_lock lock(snapshotMutex_);

@@ -55,6 +55,7 @@ class X11Displays final : public Displays, public std::enable_shared_from_this<X
   /// Runs `action` on a software display and gives the result code; none for any other display.
   std::optional<int> change(DisplayId display, const std::function<bool(SoftwareOutput&)>& action);
   void publish();
+  void publish(ScreenLayout layout);
   ScreenLayout readLayout() const;
   /// Where each display shows, for it to come back there once it was turned off.
   void rememberPlaces(const ScreenLayout& layout);
