@@ -10,11 +10,15 @@ namespace tessary {
 namespace {
 
 using testing::ElementsAre;
-using Seen = std::optional<std::vector<std::string>>;
 
 constexpr auto kPrimary = "DUMMY0 1280x720+0+0";
 
 using DisplaysTest = DesktopTest;
+
+/// What a window manager read after a change: as many bursts as there were, and the same at each.
+auto atEachBurst(const std::vector<std::string>& monitors) {
+  return testing::AllOf(testing::Not(testing::IsEmpty()), testing::Each(monitors));
+}
 
 TEST_F(DisplaysTest, ThreeComeAndGoWithoutATrace) {
   server.xrandr({"--fb", "1300x800", "--fbmm", "301x207"});
@@ -197,11 +201,12 @@ TEST_F(DisplaysTest, AWindowManagerSeesTheNamedMonitorWhereItIsAfterEachChange) 
     SCOPED_TRACE(round);
     auto pad =
         displays.create({.name = "Brightweave — Pad", .sizeInMillimeters = {147, 68}}, {1024, 768});
-    EXPECT_EQ(watcher.lastSeen(), (Seen{{primary, "Brightweave — Pad 1024x768+1280+0 271x203mm"}}));
+    EXPECT_THAT(watcher.seen(),
+                atEachBurst({primary, "Brightweave — Pad 1024x768+1280+0 271x203mm"}));
 
     ASSERT_EQ(displays.move(pad->id(), {128, 720}), 0);
-    EXPECT_EQ(watcher.lastSeen(),
-              (Seen{{primary, "Brightweave — Pad 1024x768+128+720 271x203mm"}}));
+    EXPECT_THAT(watcher.seen(),
+                atEachBurst({primary, "Brightweave — Pad 1024x768+128+720 271x203mm"}));
 
     const std::string output = outputOf();
     server.xrandr({"--output", output, "--pos", "1280x100"});
@@ -209,22 +214,23 @@ TEST_F(DisplaysTest, AWindowManagerSeesTheNamedMonitorWhereItIsAfterEachChange) 
     ASSERT_TRUE(waitUntil([&] { return displays.bounds(pad->id()).origin == Point{1280, 100}; }));
     ASSERT_TRUE(
         waitUntil([&] { return server.monitors().back() == output + " 1024x768+1280+100"; }));
-    EXPECT_EQ(watcher.lastSeen(),
-              (Seen{{primary, "Brightweave — Pad 1024x768+1280+100 271x203mm"}}));
+    EXPECT_THAT(watcher.seen(),
+                atEachBurst({primary, "Brightweave — Pad 1024x768+1280+100 271x203mm"}));
 
     ASSERT_TRUE(pad->apply({768, 1024}));
-    EXPECT_EQ(watcher.lastSeen(),
-              (Seen{{primary, "Brightweave — Pad 768x1024+1280+100 203x271mm"}}));
+    EXPECT_THAT(watcher.seen(),
+                atEachBurst({primary, "Brightweave — Pad 768x1024+1280+100 203x271mm"}));
 
     const int moves = log.count("X took " + output + " ");
     client.plugMonitorInto(output);
     ASSERT_TRUE(waitUntil([&] { return log.count("X took " + output + " ") > moves; }));
-    EXPECT_EQ(watcher.lastSeen(),
-              (Seen{{primary, "Brightweave — Pad 768x1024+1280+100 203x271mm"}}));
+    EXPECT_THAT(watcher.seen(),
+                atEachBurst({primary, "Brightweave — Pad 768x1024+1280+100 203x271mm"}));
     client.unplugMonitorFrom(output);
+    watcher.seen();
 
     pad.reset();
-    EXPECT_EQ(watcher.lastSeen(), (Seen{{primary}}));
+    EXPECT_THAT(watcher.seen(), atEachBurst({primary}));
   }
 }
 
@@ -235,11 +241,14 @@ TEST_F(DisplaysTest, ADisplayThatIsOffKeepsItsNameFromAnotherOfItsKind) {
   server.xrandr({"--output", "DUMMY1", "--off"});
   ASSERT_TRUE(boundsBecome(first->id(), {}));
   const auto second = displays.create(pad, {800, 600});
+  watcher.seen();
   ASSERT_TRUE(first->apply({1024, 768}));
-  EXPECT_THAT(watcher.lastSeen(), testing::Optional(testing::UnorderedElementsAre(
-                                      testing::StartsWith("DUMMY0 "),
-                                      testing::StartsWith("Brightweave — Pad 1024x768+"),
-                                      testing::StartsWith("Brightweave — Pad 2 800x600+"))));
+  EXPECT_THAT(watcher.seen(),
+              testing::AllOf(testing::Not(testing::IsEmpty()),
+                             testing::Each(testing::UnorderedElementsAre(
+                                 testing::StartsWith("DUMMY0 "),
+                                 testing::StartsWith("Brightweave — Pad 1024x768+"),
+                                 testing::StartsWith("Brightweave — Pad 2 800x600+")))));
 }
 
 TEST_F(DisplaysTest, ADisplayWhoseOutputXTakesGoesOnInItsPlaceOnASpareOne) {

@@ -27,7 +27,7 @@ MonitorWatcher::~MonitorWatcher() {
   thread_.join();
 }
 
-std::optional<std::vector<std::string>> MonitorWatcher::lastSeen() {
+std::vector<std::vector<std::string>> MonitorWatcher::seen() {
   std::unique_lock lock(mutex_);
   const std::uint32_t question = ++questions_;
   xcb_client_message_event_t message{.response_type = XCB_CLIENT_MESSAGE,
@@ -41,7 +41,7 @@ std::optional<std::vector<std::string>> MonitorWatcher::lastSeen() {
   if (!answered_.wait_for(lock, 60s, [&] { return answers_ >= question || x_.isLost(); })) {
     throw std::runtime_error("the monitor watcher does not answer");
   }
-  return std::exchange(seen_, std::nullopt);
+  return std::exchange(seen_, {});
 }
 
 void MonitorWatcher::run() {
@@ -58,7 +58,7 @@ void MonitorWatcher::run() {
     std::optional<std::vector<std::string>> monitors;
     if (isBurst) monitors = readMonitors();
     const std::scoped_lock lock(mutex_);
-    if (monitors) seen_ = std::move(monitors);
+    if (monitors) seen_.push_back(std::move(*monitors));
     if (answer != 0) answers_ = answer;
     answered_.notify_all();
   }

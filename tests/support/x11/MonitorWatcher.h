@@ -18,9 +18,9 @@ class MonitorWatcher {
   MonitorWatcher(const MonitorWatcher&) = delete;
   MonitorWatcher& operator=(const MonitorWatcher&) = delete;
 
-  /// The active monitors as they were read at the last burst of RandR events that X sent before
-  /// this call, or none when no burst has come since the last call.
-  std::optional<std::vector<std::string>> lastSeen();
+  /// The active monitors as they were read at each burst of RandR events that X sent since the
+  /// last call, oldest first.
+  std::vector<std::vector<std::string>> seen();
 
  private:
   void run();
@@ -32,7 +32,7 @@ class MonitorWatcher {
   std::condition_variable answered_;
   std::uint32_t questions_ = 0;
   std::uint32_t answers_ = 0;
-  std::optional<std::vector<std::string>> seen_;
+  std::vector<std::vector<std::string>> seen_;
   std::thread thread_;
 };
 
