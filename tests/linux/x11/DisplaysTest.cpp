@@ -386,5 +386,24 @@ TEST(DisplaySweep, RemovesOnlyWhatAKilledRunLeft) {
   EXPECT_FALSE(outlivesItsDesktop->apply({640, 480}));
 }
 
+TEST(DisplaySweep, RemovesTheMonitorOfAKilledRunsDisplayThatWasOff) {
+  const XServer server;
+  const std::string before = server.configuration();
+  const pid_t child = fork();
+  if (child == 0) {
+    X11Desktop doomed(server.name());
+    const auto display = doomed.displays().create({.name = "Doomed"}, {640, 480});
+    for (;;) pause();
+  }
+  ASSERT_TRUE(waitUntil([&] { return server.monitors().size() == 2; }));
+  server.xrandr({"--output", "DUMMY1", "--off"});
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  ASSERT_THAT(server.xrandr({"--listmonitors"}), testing::HasSubstr("Doomed"));
+
+  const X11Desktop next(server.name());
+  EXPECT_EQ(server.configuration(), before);
+}
+
 }  // namespace
 }  // namespace tessary
