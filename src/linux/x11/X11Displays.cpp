@@ -235,6 +235,9 @@ std::shared_ptr<const ScreenLayout> X11Displays::layout() const {
 }
 
 xcb_randr_output_t X11Displays::outputOf(DisplayId display) {
+  // A capture may hear of X taking its output before our own events say so; it must never be
+  // sent to the output that the display is about to leave.
+  refresh();
   const std::scoped_lock lock(changeMutex_);
   return snapshot()->outputOf(display);
 }

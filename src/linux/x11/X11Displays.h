@@ -29,9 +29,10 @@ class X11Displays final : public Displays, public std::enable_shared_from_this<X
                                           const SoftwareDisplaySettings& settings) override;
 
   std::shared_ptr<const ScreenLayout> layout() const;
-  /// None for an id that names no display, or one that has been released. Waits for a change that
-  /// is under way: X shows a display that moves to another output there before the snapshot does,
-  /// so a layout read after this call shows the display on the output that it names.
+  /// None for an id that names no display, or one that has been released. Catches up with X first,
+  /// and waits for a change that is under way: X shows a display that moves to another output there
+  /// before the snapshot does, so a layout read after this call shows the display on the output
+  /// that it names. Asks the server, unlike the other queries.
   xcb_randr_output_t outputOf(DisplayId display);
   /// Catches up with a change that somebody else has made.
   void refresh();

@@ -4,6 +4,7 @@
 #include <csignal>
 
 #include "linux/x11/DesktopTest.h"
+#include "linux/x11/X11Displays.h"
 #include "support/x11/MonitorWatcher.h"
 
 namespace tessary {
@@ -301,6 +302,23 @@ TEST_F(DisplaysTest, NoDisplayIsShownOnAnOutputThatXTookBeforeItHasMoved) {
               ElementsAre(Rect{{-640, 0}, {640, 480}}, Rect{{1280, 0}, {800, 600}}));
   EXPECT_EQ(displays.bounds(left->id()), (Rect{{-640, 0}, {640, 480}}));
   EXPECT_EQ(displays.bounds(right->id()), (Rect{{1280, 0}, {800, 600}}));
+}
+
+// A capture reads X's events on a connection of its own, and may ask before the displays have
+// read theirs.
+TEST(DisplaysBeforeTheirEvents, AnOutputThatXTookIsNeverNamed) {
+  const XServer server;
+  const XClient client{server};
+  const auto displays =
+      std::make_shared<X11Displays>(std::make_shared<const XConnection>(server.name()));
+  const auto display = displays->create({}, {640, 480});
+  const xcb_randr_output_t first = displays->outputOf(display->id());
+  client.takeOutputs({"DUMMY1"});
+
+  const xcb_randr_output_t next = displays->outputOf(display->id());
+  EXPECT_NE(next, first);
+  EXPECT_EQ(ScreenLayout::read(XConnection(server.name())).rectOf(next),
+            (PixelRect{1280, 0, 640, 480}));
 }
 
 TEST_F(DisplaysTest, ADisplayThatWasOffWhenXTookItsOutputComesBackWhereItWas) {
