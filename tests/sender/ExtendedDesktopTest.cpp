@@ -385,16 +385,23 @@ TEST_F(Renumbering, AFailedRebuildFallsBackToCaptureRecovery) {
 using Recovery = Extend;
 
 TEST_F(Recovery, WaitsForTheConsoleAndThenReattaches) {
-  connect();
-  console.locked = true;
-  displays.stopCaptures({"locked", true});
-  advanceAlive(1min);
-  EXPECT_EQ(session->status(), "Capture stopped: locked");
-  EXPECT_EQ(log.count("waiting for the user before retrying"), 1);
-  console.locked = false;
-  advanceAlive(3s);
-  EXPECT_THAT(pictures(), ElementsAre("key", "key"));
-  EXPECT_EQ(reconfigurations(), 0);
+  // Locking the screen stops capture with the user's code; a sleeping display with its own.
+  const std::pair<std::atomic<bool>*, CaptureStop> absences[] = {
+      {&console.locked, {"locked", true}}, {&console.asleep, {"asleep"}}};
+  int waits = 0;
+  for (const auto& [away, stop] : absences) {
+    connect();
+    *away = true;
+    displays.stopCaptures(stop);
+    advanceAlive(1min);
+    EXPECT_EQ(session->status(), "Capture stopped: " + stop.description);
+    EXPECT_EQ(log.count("waiting for the user before retrying"), ++waits);
+    EXPECT_THAT(pictures(), ElementsAre("key")) << stop.description;
+    *away = false;
+    advanceAlive(3s);
+    EXPECT_THAT(pictures(), ElementsAre("key", "key")) << stop.description;
+    EXPECT_EQ(reconfigurations(), 0);
+  }
 
   displays.stopCaptures({"by the user", true});
   scheduler.runUntilIdle();

@@ -79,12 +79,13 @@ struct FakePermissions final : Permissions {
 
 struct FakeConsole final : Console {
   std::atomic<bool> locked = false;
+  std::atomic<bool> asleep = false;
   /// While closed, every call waits, as for a system that is slow to answer.
   Gate answers;
 
   bool isOnConsole() override { return answers.pass(); }
   bool isScreenLocked() override { return answers.pass() && locked; }
-  bool isMainDisplayAsleep() override { return !answers.pass(); }
+  bool isMainDisplayAsleep() override { return !answers.pass() || asleep; }
 };
 
 struct FakePatternWindows final : PatternWindows {
