@@ -56,16 +56,17 @@ Task<> SessionDisplay::start() {
 void SessionDisplay::captureStopped(const CaptureStop& reason) {
   Log::info("stream stopped with error: {}", reason.description);
   if (reason.byUser) {
-    scope_.spawn(captureStoppedByUser(reason.description));
+    scope_.spawn(captureStoppedByUser(reason.description, pipeline_.pacer().captureGeneration()));
   } else {
     captureStoppedByItself(reason.description);
   }
 }
 
-// Locking the screen stops capture with the same code, and that stop is not the user's.
-Task<> SessionDisplay::captureStoppedByUser(std::string description) {
+// Locking the screen stops capture with the same code, and that stop is not the user's. Whoever
+// has started or stopped capture while logind was asked has taken the stopped one's place.
+Task<> SessionDisplay::captureStoppedByUser(std::string description, std::uint64_t generation) {
   if (co_await recovery_.consoleIsInteractive()) co_return events_.onCaptureStoppedByUser();
-  captureStoppedByItself(description);
+  if (pipeline_.pacer().captureGeneration() == generation) captureStoppedByItself(description);
 }
 
 void SessionDisplay::captureStoppedByItself(const std::string& description) {

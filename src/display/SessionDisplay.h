@@ -44,7 +44,8 @@ class SessionDisplay final : private RenumberableDisplay {
   void setDisplaySize(DisplaySize choice, const PhoneInfo& hello);
 
  private:
-  Task<> captureStoppedByUser(std::string description);
+  /// `generation` is the pipeline's at the stop.
+  Task<> captureStoppedByUser(std::string description, std::uint64_t generation);
   void captureStoppedByItself(const std::string& description);
   Task<> mirrorMainDisplay(PhoneInfo hello, const char* whenThereIsNone);
   Task<> restartCapture(PhoneInfo hello);

@@ -446,6 +446,26 @@ TEST_F(Recovery, AConsoleThatIsSlowToAnswerHoldsUpNeitherMessagesNorStop) {
   }
 }
 
+TEST_F(Recovery, AStopByTheUserActsOnlyOnTheCaptureThatStopped) {
+  scheduler.giveThreadTo("sender.console");
+  connect();
+  console.locked = true;
+  console.answers.close();
+  displays.stopCaptures({"by the user", true});
+  ASSERT_TRUE(scheduler.runUntil([this] { return console.answers.waiting() == 1; }));
+  // While logind is asked, a turned panel has capture started afresh.
+  say(rotated);
+  scheduler.advance(1s);
+  ASSERT_EQ(streams().back(), "h264 1536x2048");
+  console.answers.open();
+  scheduler.finishOn("sender.console");
+  EXPECT_EQ(displays.captures.size(), 1);
+  EXPECT_EQ(session->status(), "Extending to iPad (1536×2048)");
+  advanceAlive(10s);
+  EXPECT_FALSE(log.contains("capture died"));
+  EXPECT_THAT(session->events, IsEmpty());
+}
+
 TEST_F(Recovery, AppliesWhatChangedWhileCaptureWasDown) {
   connect();
   displays.stopCaptures({"broken"});
