@@ -42,7 +42,7 @@ Task<bool> newModeComesOnline(ExtendedDesktop& desktop, VirtualDisplayPtr displa
 Task<bool> resizeExistingDisplay(ExtendedDesktop& desktop, PhoneInfo hello,
                                  std::string arrangementKey) {
   const VirtualDisplayPtr display = desktop.virtualDisplay();
-  if (!display) co_return false;
+  if (!display || display->isTerminated()) co_return false;
   const VirtualCanvasSize canvas = co_await desktop.desktopCanvas(hello);
   const VirtualCanvasSize current = display->canvas();
 

@@ -50,28 +50,35 @@ std::shared_ptr<VirtualDisplay> VirtualDisplay::create(const QueuePtr& mainQueue
                 kLeastMaxPixelsPerAxis});
   request.descriptorMaxPixelsPerAxis = maxPixels + maxPixels % 2;
 
-  auto display = displays.create(
-      {.name = request.name,
-       .maxPixelsPerAxis = request.descriptorMaxPixelsPerAxis,
-       .sizeInMillimeters = request.sizeInMillimeters,
-       .productID = request.productID,
-       .vendorID = kVendorID,
-       .serialNumber = request.serialNum,
-       .onTerminated = [] { Log::info("virtual display terminated by the system"); }},
-      settingsFor(canvas));
+  auto terminated = std::make_shared<std::atomic<bool>>(false);
+  const auto onTerminated = [terminated] {
+    *terminated = true;
+    Log::info("virtual display terminated by the system");
+  };
+  auto display = displays.create({.name = request.name,
+                                  .maxPixelsPerAxis = request.descriptorMaxPixelsPerAxis,
+                                  .sizeInMillimeters = request.sizeInMillimeters,
+                                  .productID = request.productID,
+                                  .vendorID = kVendorID,
+                                  .serialNumber = request.serialNum,
+                                  .onTerminated = onTerminated},
+                                 settingsFor(canvas));
   if (!display) {
     Log::info("CGVirtualDisplay applySettings FAILED");
     return nullptr;
   }
   Log::info("virtual display created: id={} {}", display->id(), describe(canvas));
-  return makeScoped<VirtualDisplay>(mainQueue, displays, std::move(display), std::move(request));
+  return makeScoped<VirtualDisplay>(mainQueue, displays, std::move(display), std::move(terminated),
+                                    std::move(request));
 }
 
 VirtualDisplay::VirtualDisplay(Scope scope, Displays& displays,
-                               std::unique_ptr<SoftwareDisplay> display, Request request)
+                               std::unique_ptr<SoftwareDisplay> display,
+                               std::shared_ptr<const std::atomic<bool>> terminated, Request request)
     : scope_(std::move(scope)),
       displays_(displays),
       display_(std::move(display)),
+      terminated_(std::move(terminated)),
       displayID_(display_->id()),
       maxPixelsPerAxis_(request.descriptorMaxPixelsPerAxis),
       onOriginChange_(std::move(request.onOriginChange)),
@@ -86,6 +93,8 @@ VirtualCanvasSize VirtualDisplay::canvas() const {
 }
 
 void VirtualDisplay::runWatchdog() {
+  // A display that has gone has no mode left, and none was refused; nor has it a place to keep.
+  if (isTerminated()) return;
   if (resizesInFlight_ == 0) {
     repairMirroring();
     settled_ |= selectTargetMode(settled_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
 
 #include "base/sizing/VirtualCanvasSize.h"
@@ -9,9 +10,9 @@
 
 namespace tessary {
 
-/// One extra monitor with one mode, for as long as this object lives. A watchdog keeps it out of
-/// mirror sets, in its mode and in its place. Belongs to the main thread, but for displayID() and
-/// canvas().
+/// One extra monitor with one mode, for as long as this object lives or until the system ends it. A
+/// watchdog keeps it out of mirror sets, in its mode and in its place. Belongs to the main thread,
+/// but for displayID(), canvas() and isTerminated().
 class VirtualDisplay {
  public:
   static constexpr std::uint32_t kBaseProductID = 19025;
@@ -36,10 +37,12 @@ class VirtualDisplay {
                                                 Request request);
   /// For create().
   VirtualDisplay(Scope scope, Displays& displays, std::unique_ptr<SoftwareDisplay> display,
-                 Request request);
+                 std::shared_ptr<const std::atomic<bool>> terminated, Request request);
 
   DisplayId displayID() const { return displayID_; }
   VirtualCanvasSize canvas() const;
+  /// The system has taken the display away for good: it can only be made anew.
+  bool isTerminated() const { return *terminated_; }
 
   /// Whether the display took the new mode. It then moves to `movingTo`, unless `stillCurrent`
   /// says by that time that nobody wants the display any more.
@@ -60,6 +63,7 @@ class VirtualDisplay {
   Scope scope_;
   Displays& displays_;
   const std::unique_ptr<SoftwareDisplay> display_;
+  const std::shared_ptr<const std::atomic<bool>> terminated_;
   const DisplayId displayID_;
   const std::int64_t maxPixelsPerAxis_;
   const std::function<void(Point, Size)> onOriginChange_;

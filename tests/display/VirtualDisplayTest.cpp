@@ -83,6 +83,16 @@ TEST_F(VirtualDisplayTest, TheWatchdogRepairsMirroringAndAVanishedMode) {
   EXPECT_TRUE(log.contains("@2x mode vanished from display 2 — re-applying settings"));
 }
 
+TEST_F(VirtualDisplayTest, ADisplayThatTheSystemEndedHasNoModeToRefuse) {
+  create({1000, 800});
+  scheduler.advance(10s);
+  displays.terminate(display->displayID());
+  scheduler.advance(1min);
+  EXPECT_TRUE(display->isTerminated());
+  EXPECT_THAT(refused, IsEmpty());
+  EXPECT_FALSE(log.contains("vanished"));
+}
+
 TEST_F(VirtualDisplayTest, ResizesWithinItsDescriptorAndMovesOnlyWhileItIsWanted) {
   create({4500, 2000});
   EXPECT_EQ(displays.requests.back().maxPixelsPerAxis, 9000);

@@ -466,6 +466,20 @@ TEST_F(Recovery, AStopByTheUserActsOnlyOnTheCaptureThatStopped) {
   EXPECT_THAT(session->events, IsEmpty());
 }
 
+TEST_F(Recovery, ADisplayThatTheSystemEndedIsBuiltAgainAtItsOwnSize) {
+  connect();
+  // No output is spare until the user unplugs the monitor that took the display's.
+  displays.accepts = [](auto&) { return false; };
+  displays.terminate(displays.monitors.rbegin()->first);
+  advanceAlive(20s);
+  displays.accepts = [](auto&) { return true; };
+  advanceAlive(1min);
+  EXPECT_EQ(displays.newest().mode, (DisplayMode{1024, 768, 2048, 1536}));
+  EXPECT_EQ(displays.captures.size(), 1);
+  EXPECT_FALSE(log.contains("refused"));
+  EXPECT_THAT(session->events, IsEmpty());
+}
+
 TEST_F(Recovery, AppliesWhatChangedWhileCaptureWasDown) {
   connect();
   displays.stopCaptures({"broken"});

@@ -12,7 +12,7 @@ class FakeDisplays::Software final : public SoftwareDisplay {
 
   DisplayId id() const override { return id_; }
   bool apply(const SoftwareDisplaySettings& settings) override {
-    if (!owner_.accepts(settings)) return false;
+    if (!owner_.monitors.contains(id_) || !owner_.accepts(settings)) return false;
     const auto modeAt = [&](std::int64_t scale) {
       return DisplayMode{settings.pointsWide, settings.pointsHigh, settings.pointsWide * scale,
                          settings.pointsHigh * scale};
@@ -52,6 +52,16 @@ void FakeDisplays::repaint(std::optional<Rect> screenRect) {
 
 void FakeDisplays::stopCaptures(const CaptureStop& reason) {
   for (const Capture* capture : captures) capture->handlers.onStop(reason);
+}
+
+void FakeDisplays::terminate(DisplayId display) {
+  const SoftwareDisplayDescriptor descriptor = monitors.at(display).descriptor;
+  monitors.erase(display);
+  for (const Capture* capture : captures) {
+    if (capture->display == display)
+      capture->handlers.onStop({"the display was turned off or removed"});
+  }
+  if (descriptor.onTerminated) descriptor.onTerminated();
 }
 
 std::vector<DisplayId> FakeDisplays::activeDisplays() {

@@ -51,6 +51,9 @@ class FakeDisplays final : public Displays, public ScreenCapture {
   /// Every stream delivers a new frame, of `screenRect` when that is given.
   void repaint(std::optional<Rect> screenRect = {});
   void stopCaptures(const CaptureStop& reason);
+  /// Takes a software display away for good, as X does when it needs the output and has no other
+  /// to spare: it goes offline, its capture stops, and then its maker hears of it.
+  void terminate(DisplayId display);
 
   DisplayId mainDisplay() override { return kMain; }
   std::vector<DisplayId> activeDisplays() override;

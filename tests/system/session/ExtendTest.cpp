@@ -197,12 +197,35 @@ TEST_P(ExtendOntoATakenOutput, WithNoOutputToSpareTheDisplayEndsAndSoDoesItsSess
 
   client.plugMonitorInto("DUMMY1");
   ASSERT_TRUE(until([&] { return log.contains("virtual display terminated by the system"); }));
-  // Five rounds take longer than one wait.
-  ASSERT_TRUE(until([&] { return log.count("capture died") >= 3; }));
+  // Each round tries for a while to make the display anew, and five take longer than one wait.
+  for (int round = 1; round <= 5; ++round) {
+    ASSERT_TRUE(until([&] { return log.count("capture died") >= round; })) << round;
+  }
   ASSERT_TRUE(until([&] { return !sessions.back().events.empty(); }));
   EXPECT_THAT(sessions.back().events, ElementsAre("disconnected"));
   EXPECT_EQ(sessions.back().status(), "Capture could not be restarted");
   EXPECT_EQ(log.count("capture recovery failed 5x — ending session"), 1);
+}
+
+TEST_P(ExtendOntoATakenOutput, AnEndedDisplayComesBackAsItWasOnceAnOutputIsFree) {
+  ScriptedReceiver& receiver = plugIn(helloText());
+  extendTo(receiver);
+  std::vector<std::unique_ptr<SoftwareDisplay>> others(14);
+  for (auto& other : others) other = desktop.displays().create({}, {64, 64});
+  ASSERT_NE(others.back(), nullptr);
+
+  client.plugMonitorInto("DUMMY1");
+  ASSERT_TRUE(until([&] { return log.contains("virtual display terminated by the system"); }));
+  others.pop_back();
+  ASSERT_TRUE(until([&] {
+    return std::ranges::any_of(server.monitors(), [&](const std::string& monitor) {
+      return monitor.ends_with(" " + size + "+1280+0");
+    });
+  })) << testing::PrintToString(server.monitors());
+  client.repaint(window, kBlue);
+  EXPECT_TRUE(shows(receiver, kPanel, kBlue));
+  EXPECT_FALSE(log.contains("refused"));
+  EXPECT_THAT(sessions.back().events, testing::IsEmpty());
 }
 
 /// A moment of the set-up, told by the line that is logged then, and how a session ends whose
@@ -253,7 +276,13 @@ TEST_P(PluggedInDuringSetUp, WithNoOutputToSpareTheSessionEndsWithItsReason) {
     }));
   });
   WatchedSender& session = startSession();
-  ASSERT_TRUE(until([&] { return !session.failure().empty() || !session.events.empty(); }));
+  const auto hasEnded = [&] { return !session.failure().empty() || !session.events.empty(); };
+  // Once capture has started, round after round of recovery tries for a while to make the display
+  // anew.
+  for (int round = 1; round <= 5; ++round) {
+    ASSERT_TRUE(until([&] { return hasEnded() || log.count("capture died") >= round; })) << round;
+  }
+  ASSERT_TRUE(until(hasEnded));
   const std::string end = session.failure().empty() ? session.status() : session.failure();
   EXPECT_THAT(end, testing::HasSubstr(GetParam().endWithoutASpareOutput));
   if (session.failure().empty()) EXPECT_THAT(session.events, ElementsAre("disconnected"));
