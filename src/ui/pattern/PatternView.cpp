@@ -50,6 +50,11 @@ QRect PatternView::counterArea() const {
   return {QPoint((width() - size.width()) / 2, kCounterMiddle - size.height() / 2), size};
 }
 
+// The whole view is painted again, for the canvas that it now has.
+void PatternView::resizeEvent(QResizeEvent* /*event*/) {
+  frame_ = PatternFrame::at(clock_.wallNow(), size());
+}
+
 void PatternView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.fillRect(event->rect(), Qt::white);

@@ -25,6 +25,7 @@ class PatternView : public QWidget {
   void advance();
   QRect counterArea() const;
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
   const Clock& clock_;
   PatternFrame frame_;

@@ -112,5 +112,20 @@ TEST_F(StreamingTheTestPattern, ItMovesOnTheDeviceAndGoesWithItsDisplay) {
   require("the pattern went", [&] { return visibleWindows() == 1; });
 }
 
+TEST_F(StreamingTheTestPattern, ItGoesOnWhenItsDisplayMovesToASpareOutput) {
+  std::optional<int> first;
+  require("the square showed", [&] { return (first = topOfSquare()).has_value(); });
+  XClient(desktop_).plugMonitorInto("DUMMY1");
+  require("the display moved", [&] {
+    return desktop_.monitors() ==
+           std::vector<std::string>{"DUMMY0 1280x800+0+0", "DUMMY2 800x600+1280+0"};
+  });
+  std::optional<int> moved;
+  require("the square showed again", [&] { return (moved = topOfSquare()).has_value(); });
+  require("the square moved on",
+          [&] { return std::abs(topOfSquare().value_or(*moved) - *moved) > 50; });
+  EXPECT_EQ(visibleWindows(), 2);
+}
+
 }  // namespace
 }  // namespace tessary
