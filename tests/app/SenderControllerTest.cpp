@@ -298,6 +298,26 @@ TEST_F(Controller, TwinsKnownByNameOrByTheWiFiHelloKeepTheCableWhileItLives) {
   }
 }
 
+// As after the receiver app was installed again: its cable told the new install id, while its
+// service still carries the old one.
+TEST_F(Controller, AWiFiSessionKnownByItsHelloCoversTheCableRowOfItsDevice) {
+  defaults.set("installIDByUDID", UserDefaults::Dictionary{{"U1", kPadID}});
+  launch();
+  apple({{1, "U1", std::nullopt}});
+  const BrowseResult stale = service("Pad", {{"id", kRobotID}});
+  discover({stale});
+  PairingTransport(keychain).store(Bytes(32, 1), kRobotID);
+  connect(Target::wifi(stale));
+  peer().cipherSuite = PairingTransport::cipher;
+  peer().setState(Connection::State::ready);
+  scheduler.runUntilIdle();
+  EXPECT_EQ(rows().at(0), "device:U1|iPhone / iPad|USB|");
+
+  say(kHello);
+  EXPECT_THAT(rows(),
+              ElementsAre("device:U1|iPhone / iPad|USB|wifi:Pad", "service:Pad|Pad|WiFi|wifi:Pad"));
+}
+
 TEST_F(Controller, OnlyACableSessionOfAKnownDeviceRecordsItsInstallID) {
   connectOverWiFi(service("Pad"));
   say(kHello);

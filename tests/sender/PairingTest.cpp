@@ -293,6 +293,26 @@ TEST_F(KeychainPrompt, AHelloThatConfirmsAChallengeIsActedOnOnceItsPinIsKept) {
   EXPECT_TRUE(pins.read(kReceiverID));
 }
 
+TEST_F(KeychainPrompt, AHelloWhoseConnectionWentWhileItsPinWasKeptIsNotActedOn) {
+  options.mode = CaptureMode::extend;
+  meetAndroid();
+  shakeHands("genuine");
+  say(challenge());
+  keychain.callOn(keychainQueue);
+  keychain.prompt.close();
+  say(helloText(
+      2048, 1536,
+      fmt::format(R"(,"cursorPort":9013,"pairingNonce":"{}","id":"{}")", kNonce, kReceiverID)));
+  ASSERT_TRUE(scheduler.runUntil([this] { return keychain.prompt.waiting() == 1; }));
+  breakLink();
+
+  keychain.prompt.open();
+  settle();
+  EXPECT_TRUE(pins.read(kReceiverID));
+  EXPECT_EQ(network.connections.size(), 1) << "a cursor channel beside a link that has gone";
+  EXPECT_EQ(displays.monitors.size(), 1);
+}
+
 TEST_F(KeychainPrompt, ItsAnswerToAChallengeGoesOnlyToTheConnectionThatAsked) {
   connect();
   keychain.callOn(keychainQueue);
