@@ -162,10 +162,13 @@ void SenderController::connect(ConnectionTarget target, bool userInitiated, bool
   if (!receiverID) return;
   // The rules below run once the keychain has answered, on what the device list is by then.
   const bool android = isAndroid(*result);
+  const std::uint64_t ticket = ++connectTickets_;
+  waitingConnects_.emplace(ticket, target);
   spawn(scope_.queue(),
         lookUpPairing(services_.keychain, *receiverID, android,
-                      scope_.guard([this, target = std::move(target), userInitiated,
+                      scope_.guard([this, ticket, target = std::move(target), userInitiated,
                                     options = std::move(options)](const StoredPairing& stored) {
+                        if (waitingConnects_.erase(ticket) == 0) return;
                         SenderOptions paired = options;
                         if (checkPairing(stored, userInitiated, paired)) {
                           connectPaired(target, userInitiated, std::move(paired));
@@ -302,12 +305,28 @@ void SenderController::end(SessionPtr session) {
 }
 
 void SenderController::disconnect(SessionPtr session) {
+  cancelConnects([&](const ConnectionTarget& waiting) {
+    return waiting.sessionID() == session->id || devices_.activeSession(waiting) == session;
+  });
   settings_.setWanted(session->target, false);
   end(std::move(session));
 }
 
 void SenderController::disconnectAll() {
+  waitingConnects_.clear();
   for (const SessionPtr& session : std::vector(sessions())) disconnect(session);
+}
+
+void SenderController::cancelConnects(const DeviceEntry& entry) {
+  cancelConnects([&](const ConnectionTarget& waiting) {
+    return std::ranges::any_of(std::array{entry.usbTarget, entry.wifiTarget}, [&](const auto& own) {
+      return own && own->sessionID() == waiting.sessionID();
+    });
+  });
+}
+
+void SenderController::cancelConnects(const std::function<bool(const ConnectionTarget&)>& matches) {
+  std::erase_if(waitingConnects_, [&](const auto& waiting) { return matches(waiting.second); });
 }
 
 void SenderController::retry(SessionPtr session) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+
 #include "app/ControllerSettings.h"
 #include "app/DeviceDirectory.h"
 
@@ -48,9 +50,13 @@ class SenderController {
   /// first, so its session may come after the call has returned.
   void connect(ConnectionTarget target, bool userInitiated, bool awaitingWake);
   void end(SessionPtr session);
-  /// Ends the session, and records that the user wanted that.
+  /// Ends the session, and records that the user wanted that. Also gives up a connect to its device
+  /// that waits for the keychain; disconnectAll() gives up all of them.
   void disconnect(SessionPtr session);
   void disconnectAll();
+  /// Gives up the connects to the entry's device that wait for the keychain: the user has changed
+  /// their mind.
+  void cancelConnects(const DeviceEntry& entry);
   void retry(SessionPtr session);
   void restartAll();
   /// Keeps the cable session of a device that has two.
@@ -62,6 +68,7 @@ class SenderController {
 
   /// Creates the session, unless the device's other session stands in the way.
   void connectPaired(ConnectionTarget target, bool userInitiated, SenderOptions options);
+  void cancelConnects(const std::function<bool(const ConnectionTarget&)>& matches);
   bool checkPairing(const StoredPairing& stored, bool userInitiated, SenderOptions& options);
   bool makeRoomFor(const ConnectionTarget& target, bool userInitiated);
   std::optional<SenderTransport> transportTo(const ConnectionTarget& target) const;
@@ -74,6 +81,10 @@ class SenderController {
   ChangeSignal changed_;
   ControllerSettings settings_;
   DeviceDirectory devices_;
+
+  /// The connects that wait for the keychain, by ticket. One that has left is not made.
+  std::map<std::uint64_t, ConnectionTarget> waitingConnects_;
+  std::uint64_t connectTickets_ = 0;
 
   std::vector<UsbmuxDevice> usbmuxDevices_;
   std::vector<UsbmuxDevice> accessoryDevices_;

@@ -17,7 +17,11 @@ void DeviceSelection::controllerChanged() {
 }
 
 void DeviceSelection::toggle(const std::string& id) {
-  if (selectedIDs_.erase(id) == 0) selectedIDs_.insert(id);
+  if (selectedIDs_.erase(id) == 0) {
+    selectedIDs_.insert(id);
+  } else if (const auto entry = entryWithID(id)) {
+    controller_.cancelConnects(*entry);
+  }
   focus(id);
 }
 
@@ -32,8 +36,12 @@ void DeviceSelection::clear() {
 }
 
 std::optional<DeviceEntry> DeviceSelection::focusedEntry() const {
+  return focusedID_ ? entryWithID(*focusedID_) : std::nullopt;
+}
+
+std::optional<DeviceEntry> DeviceSelection::entryWithID(const std::string& id) const {
   for (DeviceEntry& entry : controller_.devices().deviceEntries()) {
-    if (entry.id == focusedID_) return std::move(entry);
+    if (entry.id == id) return std::move(entry);
   }
   return std::nullopt;
 }
@@ -70,6 +78,7 @@ void DeviceSelection::connectSelected() {
 
 void DeviceSelection::disconnectSelected() {
   for (const DeviceEntry& entry : selectedEntries()) {
+    controller_.cancelConnects(entry);
     if (SessionPtr session = controller_.devices().session(entry)) {
       controller_.disconnect(std::move(session));
     }

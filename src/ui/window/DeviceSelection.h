@@ -19,7 +19,7 @@ class DeviceSelection {
 
   const std::set<std::string>& selectedIDs() const { return selectedIDs_; }
   const std::optional<std::string>& focusedID() const { return focusedID_; }
-  /// Also focuses the device.
+  /// Also focuses the device. Unticking it gives up its connect that waits for the keychain.
   void toggle(const std::string& id);
   void focus(const std::string& id);
   void clear();
@@ -38,6 +38,7 @@ class DeviceSelection {
 
  private:
   void controllerChanged();
+  std::optional<DeviceEntry> entryWithID(const std::string& id) const;
 
   SenderController& controller_;
   std::set<std::string> selectedIDs_;

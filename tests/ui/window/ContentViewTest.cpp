@@ -2,6 +2,7 @@
 #include <QPointer>
 
 #include "base/BuildInfo.h"
+#include "links/pairing/PairingTransport.h"
 #include "support/ui/ApplicationTest.h"
 
 namespace tessary {
@@ -87,6 +88,55 @@ TEST_F(MainWindowView, SelectionAndFocusOutlastADevicesAbsence) {
   EXPECT_FALSE(button(window(), "Select device: B").isChecked());
   EXPECT_FALSE(isEnabled("Clear selection"));
   EXPECT_THAT(shown(), Contains("A settings"));
+}
+
+TEST_F(MainWindowView, AConnectThatTheUserTakesBackWhileTheKeychainAsksIsNotMade) {
+  const std::string padID = "0A1B2C3D-0000-4000-8000-123456789ABC";
+  PairingTransport(platform.keychain).store(Bytes(32, 1), padID);
+  const QueuePtr keychainQueue = std::make_shared<ThreadQueue>("keychain");
+  const std::pair<const char*, std::function<void()>> changesOfMind[] = {
+      {"unticked", [&] { press("Select device: Pad"); }},
+      {"disconnected once its cable is in",
+       [&] {
+         plugIn({"Pad"});
+         press("Select device: Pad");
+         press("Connect selected (1)");
+         press("Disconnect");
+       }},
+      {"disconnected with another selected device",
+       [&] {
+         plugIn({"Other"});
+         connect("Other");
+         press("Select device: Other");
+         press("Disconnect selected (1)");
+       }},
+      {"disconnected with all others",
+       [&] {
+         plugIn({"Other"});
+         connect("Other");
+         press("Disconnect all");
+       }},
+  };
+  for (const auto& [name, changeMind] : changesOfMind) {
+    SCOPED_TRACE(name);
+    launch();
+    platform.network.reportServices(
+        {{ServiceEndpoint{"Pad", "_kestrune-secure._tcp", "local"}, {{"id", padID}}}});
+    platform.scheduler.runUntilIdle();
+    platform.keychain.callOn(keychainQueue);
+    platform.keychain.prompt.close();
+    press("Select device: Pad");
+    press("Connect selected (1)");
+    ASSERT_TRUE(
+        platform.scheduler.runUntil([&] { return platform.keychain.prompt.waiting() == 1; }));
+    changeMind();
+    EXPECT_THAT(sessionIDs(), IsEmpty());
+
+    platform.keychain.prompt.open();
+    ASSERT_TRUE(platform.scheduler.finish(keychainQueue));
+    platform.scheduler.runUntilIdle();
+    EXPECT_THAT(sessionIDs(), IsEmpty());
+  }
 }
 
 TEST_F(MainWindowView, WithoutThePermissionConnectingOpensItsHelp) {
