@@ -2,12 +2,15 @@
 
 #include <libsecret/secret.h>
 
+#include <future>
 #include <utility>
 
 #include "base/BuildInfo.h"
 #include "base/log/Log.h"
 #include "base/text/Encoding.h"
 #include "platform/Owned.h"
+#include "platform/Task.h"
+#include "platform/ThreadQueue.h"
 
 namespace tessary {
 
@@ -26,15 +29,6 @@ using Attributes = Owned<GHashTable, g_hash_table_unref>;
 using Item = Owned<SecretItem, g_object_unref>;
 using Value = Owned<SecretValue, secret_value_unref>;
 
-/// Calls a function of libsecret with the last two arguments that all of them take.
-auto checked(auto function, auto... arguments) {
-  GError* failure = nullptr;
-  const auto result = function(arguments..., nullptr, &failure);
-  const Owned<GError, g_error_free> error(failure);
-  if (error) throw KeychainError(kStatusUnavailable, error->message);
-  return result;
-}
-
 /// An account can come from a peer, and D-Bus carries only UTF-8 without zero bytes.
 Attributes attributesOf(const std::string& service, const std::optional<std::string>& account) {
   Attributes attributes(g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free));
@@ -49,24 +43,72 @@ Attributes attributesOf(const std::string& service, const std::optional<std::str
   return attributes;
 }
 
-/// Keeps libsecret's callbacks away from the main thread's loop, and lets them finish.
-class PrivateMainContext {
+/// What libsecret has answered. Shared with its callback, which may come after the caller has
+/// stopped waiting.
+struct Answer {
+  Owned<GAsyncResult, g_object_unref> result;
+};
+
+void keepAnswer(GObject* /*source*/, GAsyncResult* result, gpointer data) {
+  const std::unique_ptr<std::shared_ptr<Answer>> answer(
+      static_cast<std::shared_ptr<Answer>*>(data));
+  (*answer)->result.reset(G_ASYNC_RESULT(g_object_ref(result)));
+}
+
+/// Calls of libsecret on a context of this thread's own, which keeps their callbacks away from the
+/// main thread's loop. A closing keychain ends the wait for an answer at once: libsecret may never
+/// answer a call whose prompt it was told to take down.
+class SecretCalls {
  public:
-  PrivateMainContext() { g_main_context_push_thread_default(context_.get()); }
-  ~PrivateMainContext() {
+  explicit SecretCalls(GCancellable* closing)
+      : closing_(closing), wakeOnClosing_(g_cancellable_source_new(closing)) {
+    g_source_set_callback(wakeOnClosing_.get(),
+                          G_SOURCE_FUNC(+[](GCancellable*, gpointer) { return G_SOURCE_CONTINUE; }),
+                          nullptr, nullptr);
+    g_source_attach(wakeOnClosing_.get(), context_.get());
+    g_main_context_push_thread_default(context_.get());
+  }
+  ~SecretCalls() {
+    g_source_destroy(wakeOnClosing_.get());
+    // Lets the callbacks that are due finish.
     while (g_main_context_iteration(context_.get(), FALSE)) {
     }
     g_main_context_pop_thread_default(context_.get());
   }
+  SecretCalls(const SecretCalls&) = delete;
+  SecretCalls& operator=(const SecretCalls&) = delete;
+
+  /// `begin(cancellable, callback, data)` starts an asynchronous function, and `finish(result,
+  /// error)` takes its answer.
+  auto call(auto begin, auto finish) {
+    const auto answer = std::make_shared<Answer>();
+    begin(closing_, keepAnswer, new std::shared_ptr<Answer>(answer));
+    while (!answer->result && !g_cancellable_is_cancelled(closing_)) {
+      g_main_context_iteration(context_.get(), TRUE);
+    }
+    if (!answer->result) throw CancellationError();
+    GError* failure = nullptr;
+    const auto result = finish(answer->result.get(), &failure);
+    const Owned<GError, g_error_free> error(failure);
+    if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) throw CancellationError();
+    if (error) throw KeychainError(kStatusUnavailable, error->message);
+    return result;
+  }
 
  private:
-  Owned<GMainContext, g_main_context_unref> context_{g_main_context_new()};
+  GCancellable* closing_;
+  const Owned<GMainContext, g_main_context_unref> context_{g_main_context_new()};
+  const Owned<GSource, g_source_unref> wakeOnClosing_;
 };
 
-std::vector<Item> findAndUnlock(SecretService* keyring, const Attributes& attributes) {
+std::vector<Item> findAndUnlock(SecretCalls& calls, SecretService* keyring,
+                                const Attributes& attributes) {
   const auto flags = static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK);
-  const Owned<GList, g_list_free> found(
-      checked(secret_service_search_sync, keyring, &kSchema, attributes.get(), flags));
+  const Owned<GList, g_list_free> found(calls.call(
+      [&](auto... then) {
+        secret_service_search(keyring, &kSchema, attributes.get(), flags, then...);
+      },
+      [&](auto... answer) { return secret_service_search_finish(keyring, answer...); }));
   std::vector<Item> items;
   for (const GList* link = found.get(); link; link = link->next) {
     items.emplace_back(static_cast<SecretItem*>(link->data));
@@ -76,15 +118,61 @@ std::vector<Item> findAndUnlock(SecretService* keyring, const Attributes& attrib
 
 }  // namespace
 
+/// The keychain's thread. The jobs that it would run after the keychain has gone are dropped, as
+/// they would use it.
+class KeychainThread final : public Queue {
+ public:
+  void post(Job job) override { thread_.post(unlessEnded(std::move(job))); }
+  void postAt(Instant due, Job job) override { thread_.postAt(due, unlessEnded(std::move(job))); }
+  bool isCurrent() const override { return thread_.isCurrent(); }
+  const Clock& clock() const override { return thread_.clock(); }
+
+  /// Runs no job from now on. `unblock` ends the job under way, if any, for which this then waits.
+  void end(const Job& unblock) {
+    *ended_ = true;
+    unblock();
+    if (thread_.isCurrent()) return;
+    std::promise<void> idle;
+    thread_.post([&idle] { idle.set_value(); });
+    idle.get_future().wait();
+  }
+
+ private:
+  Job unlessEnded(Job job) {
+    return [ended = ended_, job = std::move(job)] {
+      if (!*ended) job();
+    };
+  }
+
+  // Shared with the jobs, which the thread may run after this has gone.
+  const std::shared_ptr<std::atomic<bool>> ended_ = std::make_shared<std::atomic<bool>>(false);
+  ThreadQueue thread_{"keychain"};
+};
+
+SecretServiceKeychain::SecretServiceKeychain()
+    : closing_(g_cancellable_new()), thread_(std::make_shared<KeychainThread>()) {}
+
+SecretServiceKeychain::~SecretServiceKeychain() {
+  thread_->end([this] { close(); });
+}
+
+QueuePtr SecretServiceKeychain::queue() { return thread_; }
+
+void SecretServiceKeychain::close() { g_cancellable_cancel(closing_.get()); }
+
 template <class Request>
 auto SecretServiceKeychain::perform(Request request) {
+  if (g_cancellable_is_cancelled(closing_.get())) throw CancellationError();
   const std::scoped_lock lock(mutex_);
-  const PrivateMainContext context;
+  SecretCalls calls(closing_.get());
   try {
     // libsecret's shared connection would keep the session of a keyring that has since restarted.
-    const Owned<SecretService, g_object_unref> keyring(checked(
-        secret_service_open_sync, SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION));
-    return request(keyring.get());
+    const Owned<SecretService, g_object_unref> keyring(calls.call(
+        [](auto... then) {
+          secret_service_open(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, then...);
+        },
+        [](auto... answer) { return secret_service_open_finish(answer...); }));
+    return request(calls, keyring.get());
   } catch (const KeychainError& error) {
     if (std::exchange(lastFailure_, error.what()) != error.what()) {
       Log::info("the keyring is unavailable, so Wi-Fi pairing is too: {}", error.what());
@@ -96,11 +184,13 @@ auto SecretServiceKeychain::perform(Request request) {
 std::optional<Bytes> SecretServiceKeychain::read(const std::string& service,
                                                  const std::string& account) {
   const Attributes attributes = attributesOf(service, account);
-  return perform([&](SecretService* keyring) -> std::optional<Bytes> {
-    const auto items = findAndUnlock(keyring, attributes);
+  return perform([&](SecretCalls& calls, SecretService* keyring) -> std::optional<Bytes> {
+    const auto items = findAndUnlock(calls, keyring, attributes);
     if (items.empty()) return std::nullopt;
-    checked(secret_item_load_secret_sync, items.front().get());
-    const Value value(secret_item_get_secret(items.front().get()));
+    SecretItem* item = items.front().get();
+    calls.call([&](auto... then) { secret_item_load_secret(item, then...); },
+               [&](auto... answer) { return secret_item_load_secret_finish(item, answer...); });
+    const Value value(secret_item_get_secret(item));
     if (!value) throw KeychainError(kStatusLocked, "the keyring is locked");
     gsize size = 0;
     const char* text = secret_value_get(value.get(), &size);
@@ -115,9 +205,14 @@ void SecretServiceKeychain::store(const std::string& service, const std::string&
   const std::string label = fmt::format("{}: {}", BuildInfo::bundleName, service);
   // As text, because not every keyring keeps binary secrets intact.
   const Value value(secret_value_new(encodeHex(secret).c_str(), -1, "text/plain"));
-  perform([&](SecretService* keyring) {
-    if (!checked(secret_service_store_sync, keyring, &kSchema, attributes.get(),
-                 SECRET_COLLECTION_DEFAULT, label.c_str(), value.get())) {
+  perform([&](SecretCalls& calls, SecretService* keyring) {
+    const bool stored = calls.call(
+        [&](auto... then) {
+          secret_service_store(keyring, &kSchema, attributes.get(), SECRET_COLLECTION_DEFAULT,
+                               label.c_str(), value.get(), then...);
+        },
+        [&](auto... answer) { return secret_service_store_finish(keyring, answer...); });
+    if (!stored) {
       throw KeychainError(kStatusLocked, "the keyring did not take the secret");
     }
   });
@@ -125,9 +220,12 @@ void SecretServiceKeychain::store(const std::string& service, const std::string&
 
 void SecretServiceKeychain::removeAll(const std::string& service) {
   const Attributes attributes = attributesOf(service, std::nullopt);
-  perform([&](SecretService* keyring) {
-    for (const Item& item : findAndUnlock(keyring, attributes)) {
-      if (!checked(secret_item_delete_sync, item.get())) {
+  perform([&](SecretCalls& calls, SecretService* keyring) {
+    for (const Item& item : findAndUnlock(calls, keyring, attributes)) {
+      const bool removed = calls.call(
+          [&](auto... then) { secret_item_delete(item.get(), then...); },
+          [&](auto... answer) { return secret_item_delete_finish(item.get(), answer...); });
+      if (!removed) {
         throw KeychainError(kStatusLocked, "the keyring did not remove the secret");
       }
     }

@@ -1,29 +1,43 @@
 #pragma once
 
+#include <gio/gio.h>
+
 #include <mutex>
 
 #include "platform/Keychain.h"
-#include "platform/ThreadQueue.h"
+#include "platform/Owned.h"
 
 namespace tessary {
+
+class KeychainThread;
 
 /// The desktop's keyring, through the Secret Service. A keyring that is missing or stays locked is
 /// an error, never "nothing stored".
 class SecretServiceKeychain final : public Keychain {
  public:
-  QueuePtr queue() override { return queue_; }
+  SecretServiceKeychain();
+  /// Closes, waits for the call under way to end, and runs no job of queue() after that.
+  ~SecretServiceKeychain() override;
+
+  QueuePtr queue() override;
   std::optional<Bytes> read(const std::string& service, const std::string& account) override;
   void store(const std::string& service, const std::string& account, ByteView secret) override;
   void removeAll(const std::string& service) override;
+
+  /// From now on every call ends at once with CancellationError, the one under way included, and
+  /// the keyring takes down its unlock prompt. For a program that quits, so that nobody goes on
+  /// waiting for a user who will not answer.
+  void close();
 
  private:
   template <class Request>
   auto perform(Request request);
 
+  const Owned<GCancellable, g_object_unref> closing_;
   /// One request at a time, so that the user is asked only once to unlock the keyring.
   std::mutex mutex_;
   std::string lastFailure_;
-  const QueuePtr queue_ = std::make_shared<ThreadQueue>("keychain");
+  const std::shared_ptr<KeychainThread> thread_;
 };
 
 }  // namespace tessary

@@ -1,16 +1,29 @@
 #include <gmock/gmock.h>
 
+#include <csignal>
+#include <future>
+
 #include "base/text/Encoding.h"
 #include "links/pairing/AndroidPinnedTLS.h"
 #include "linux/keychain/SecretServiceKeychain.h"
 #include "support/LogCapture.h"
 #include "support/Peer.h"
+#include "support/Wait.h"
 #include "support/services/KeyringDaemon.h"
+#include "support/x11/XServer.h"
 
 namespace tessary {
 namespace {
 
 const std::string kID = "0F8FAD5B-D9CB-469F-A165-70867728950E";
+constexpr auto kPromptly = 2s;
+
+/// Whether the keyring's window that asks for its password is on the screen.
+bool isAskingToUnlock(const XServer& screen) {
+  Process search({"xdotool", "search", "--onlyvisible", "--name", "^Unlock Login Keyring$"},
+                 screen.environment());
+  return search.wait() == 0;
+}
 
 class SecretServiceTest : public testing::Test {
  protected:
@@ -66,6 +79,42 @@ TEST_F(SecretServiceTest, AMissingOrLockedKeyringIsAnErrorAndNotAnEmptyOne) {
   EXPECT_THROW(keychain.read("service", "account"), KeychainError);
   EXPECT_THROW(keychain.store("service", "account", Bytes{2}), KeychainError);
   EXPECT_THROW(keychain.removeAll("service"), KeychainError);
+}
+
+// As when the program quits while the keyring asks its user, who is not there.
+TEST_F(SecretServiceTest, GoingAwayDuringAnUnlockPromptEndsTheCallAndRunsNoOther) {
+  const XServer desktop;
+  const KeyringDaemon keyring(bus);
+  keychain.store("service", "account", Bytes{1});
+  const Process prompter({"/usr/libexec/gcr-prompter"}, desktop.environment());
+  ASSERT_TRUE(bus.waitForName("org.gnome.keyring.SystemPrompter"));
+  keyring.lock();
+
+  auto closing = std::make_unique<SecretServiceKeychain>();
+  std::exception_ptr answer;
+  std::atomic<bool> answered = false;
+  std::atomic<bool> laterCallRan = false;
+  closing->queue()->post([&, asking = closing.get()] {
+    try {
+      asking->read("service", "account");
+    } catch (...) {
+      answer = std::current_exception();
+    }
+    answered = true;
+  });
+  closing->queue()->post([&] { laterCallRan = true; });
+  ASSERT_TRUE(waitUntil([&] { return isAskingToUnlock(desktop); }));
+
+  auto gone = std::async(std::launch::async, [&] { closing.reset(); });
+  const bool wasPrompt = gone.wait_for(kPromptly) == std::future_status::ready;
+  // Without an answer, the call would wait for good.
+  if (!wasPrompt) prompter.signal(SIGKILL);
+  gone.wait();
+  EXPECT_TRUE(wasPrompt);
+  ASSERT_TRUE(answered);
+  EXPECT_THROW(std::rethrow_exception(answer), CancellationError);
+  EXPECT_FALSE(laterCallRan);
+  EXPECT_TRUE(waitUntil([&] { return !isAskingToUnlock(desktop); })) << "the prompt stayed";
 }
 
 }  // namespace
