@@ -83,6 +83,8 @@ void serve(std::unique_ptr<SingleInstance> instance) {
                  std::move(instance));
   ZorvLanguage::shared().detach();
 
+  // Nobody is left to answer an unlock prompt, and a session that waits for one would not stop.
+  platform.closeKeychain();
   if (windDown(scheduler)) return;
   // The services cannot be destroyed under a thread that still uses them.
   Log::info("quitting without waiting any longer for a session to stop");

@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 
-#include <csignal>
 #include <future>
 
 #include "base/text/Encoding.h"
@@ -17,13 +16,6 @@ namespace {
 
 const std::string kID = "0F8FAD5B-D9CB-469F-A165-70867728950E";
 constexpr auto kPromptly = 2s;
-
-/// Whether the keyring's window that asks for its password is on the screen.
-bool isAskingToUnlock(const XServer& screen) {
-  Process search({"xdotool", "search", "--onlyvisible", "--name", "^Unlock Login Keyring$"},
-                 screen.environment());
-  return search.wait() == 0;
-}
 
 class SecretServiceTest : public testing::Test {
  protected:
@@ -86,8 +78,7 @@ TEST_F(SecretServiceTest, GoingAwayDuringAnUnlockPromptEndsTheCallAndRunsNoOther
   const XServer desktop;
   const KeyringDaemon keyring(bus);
   keychain.store("service", "account", Bytes{1});
-  const Process prompter({"/usr/libexec/gcr-prompter"}, desktop.environment());
-  ASSERT_TRUE(bus.waitForName("org.gnome.keyring.SystemPrompter"));
+  const KeyringPrompter prompter(bus, desktop.environment());
   keyring.lock();
 
   auto closing = std::make_unique<SecretServiceKeychain>();
@@ -103,18 +94,18 @@ TEST_F(SecretServiceTest, GoingAwayDuringAnUnlockPromptEndsTheCallAndRunsNoOther
     answered = true;
   });
   closing->queue()->post([&] { laterCallRan = true; });
-  ASSERT_TRUE(waitUntil([&] { return isAskingToUnlock(desktop); }));
+  ASSERT_TRUE(waitUntil([&] { return prompter.isAsking(); }));
 
   auto gone = std::async(std::launch::async, [&] { closing.reset(); });
   const bool wasPrompt = gone.wait_for(kPromptly) == std::future_status::ready;
   // Without an answer, the call would wait for good.
-  if (!wasPrompt) prompter.signal(SIGKILL);
+  if (!wasPrompt) prompter.kill();
   gone.wait();
   EXPECT_TRUE(wasPrompt);
   ASSERT_TRUE(answered);
   EXPECT_THROW(std::rethrow_exception(answer), CancellationError);
   EXPECT_FALSE(laterCallRan);
-  EXPECT_TRUE(waitUntil([&] { return !isAskingToUnlock(desktop); })) << "the prompt stayed";
+  EXPECT_TRUE(waitUntil([&] { return !prompter.isAsking(); })) << "the prompt stayed";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "support/services/KeyringDaemon.h"
 
+#include <csignal>
+
 namespace tessary {
 
 namespace {
@@ -21,5 +23,20 @@ void KeyringDaemon::lock() const {
        "/org/freedesktop/secrets", "org.freedesktop.Secret.Service.Lock",
        "array:objpath:/org/freedesktop/secrets/collection/login"});
 }
+
+KeyringPrompter::KeyringPrompter(const MessageBus& sessionBus, const Environment& display)
+    : display_(display), process_({"/usr/libexec/gcr-prompter"}, display) {
+  if (!sessionBus.waitForName("org.gnome.keyring.SystemPrompter")) {
+    throw std::runtime_error("no prompter: " + process_.output());
+  }
+}
+
+bool KeyringPrompter::isAsking() const {
+  Process search({"xdotool", "search", "--onlyvisible", "--name", "^Unlock Login Keyring$"},
+                 display_);
+  return search.wait() == 0;
+}
+
+void KeyringPrompter::kill() const { process_.signal(SIGKILL); }
 
 }  // namespace tessary

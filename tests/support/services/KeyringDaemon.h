@@ -18,4 +18,21 @@ class KeyringDaemon {
   Process daemon_;
 };
 
+/// The desktop's real prompt for the keyring's password, on an X display, where nobody answers it.
+/// Sandbox only.
+class KeyringPrompter {
+ public:
+  /// Returns once the keyring can reach it.
+  KeyringPrompter(const MessageBus& sessionBus, const Environment& display);
+
+  /// Whether its window asks for the password of the login keyring.
+  bool isAsking() const;
+  /// As if the user's desktop went away.
+  void kill() const;
+
+ private:
+  Environment display_;
+  Process process_;
+};
+
 }  // namespace tessary

@@ -55,6 +55,29 @@ TEST_F(Connecting, AnUnpairedIPadIsSentToItsCable) {
   EXPECT_EQ(pad.program().timesLogged("new connection"), 0U);
 }
 
+TEST_F(Connecting, QuittingWhileTheKeyringAsksToBeUnlockedEndsAtOnce) {
+  const Tablet pad(accessibility_, "Pad", {"--usb-socket", UsbLead::kDeviceSocket}, &network_);
+  std::optional<UsbLead> lead(std::in_place);
+  const auto application = launchFirstTime();
+  connect(*application, "Pad");
+  lead.reset();
+  application->waitUntilShown("Not connected");
+  waitForMonitors(1);
+
+  // Only now, as it ends after a few idle seconds.
+  const KeyringPrompter prompter(session_, desktop_.environment());
+  network_.keyring().lock();
+  application->press("Select device: Pad");
+  application->press("Connect selected (1)");
+  require("the keyring asked to be unlocked", [&] { return prompter.isAsking(); });
+  application->press("Settings");
+  application->press("Quit Tessary");
+  const Instant asked = SystemClock::shared().now();
+  application->waitUntilEnded();
+  EXPECT_LT(SystemClock::shared().now() - asked, 2s);
+  require("the prompt went with it", [&] { return !prompter.isAsking(); });
+}
+
 TEST_F(Connecting, AnAndroidDeviceAsksOnceUntilItsPairingIsReset) {
   const Tablet phone = androidPhone();
   const auto application = launchFirstTime();

@@ -18,6 +18,7 @@ class WirelessNetwork {
 
   /// `command`, made to run on the other machine.
   std::vector<std::string> farCommand(std::vector<std::string> command) const;
+  const KeyringDaemon& keyring() const { return keyring_; }
 
  private:
   KeyringDaemon keyring_;
