@@ -78,6 +78,24 @@ TEST_F(Connecting, QuittingWhileTheKeyringAsksToBeUnlockedEndsAtOnce) {
   require("the prompt went with it", [&] { return !prompter.isAsking(); });
 }
 
+// Its session waits to keep the key that the iPad hands over on the cable.
+TEST_F(Connecting, QuittingWhileASessionWaitsForTheKeyringEndsAtOnce) {
+  const Tablet pad(accessibility_, "Pad", {"--usb-socket", UsbLead::kDeviceSocket});
+  const UsbLead lead;
+  const auto application = launchFirstTime();
+  const KeyringPrompter prompter(session_, desktop_.environment());
+  network_.keyring().lock();
+  connect(*application, "Pad");
+  require("the keyring asked to be unlocked", [&] { return prompter.isAsking(); });
+
+  for (const char* control : {"Settings", "Quit Tessary", "Quit"}) application->press(control);
+  const Instant asked = SystemClock::shared().now();
+  application->waitUntilEnded();
+  EXPECT_LT(SystemClock::shared().now() - asked, 2s);
+  EXPECT_EQ(application->timesLogged("without waiting any longer"), 0U);
+  require("the prompt went with it", [&] { return !prompter.isAsking(); });
+}
+
 TEST_F(Connecting, AnAndroidDeviceAsksOnceUntilItsPairingIsReset) {
   const Tablet phone = androidPhone();
   const auto application = launchFirstTime();
