@@ -230,6 +230,17 @@ class KeychainPrompt : public Pairing {
   /// Whatever the keychain has answered so far has reached the session.
   void settle() { ASSERT_TRUE(scheduler.finish(keychainQueue)); }
 
+  /// An Android receiver in extend mode has answered the challenge, and the keychain asks the user
+  /// before it keeps anything.
+  void challengeWhileTheKeychainAsks() {
+    options.mode = CaptureMode::extend;
+    meetAndroid();
+    shakeHands("genuine");
+    say(challenge());
+    keychain.callOn(keychainQueue);
+    keychain.prompt.close();
+  }
+
   const QueuePtr keychainQueue = std::make_shared<ThreadQueue>("keychain");
 };
 
@@ -275,12 +286,7 @@ TEST_F(KeychainPrompt, HoldsNeitherTheSessionNorItsStop) {
 }
 
 TEST_F(KeychainPrompt, AHelloThatConfirmsAChallengeIsActedOnOnceItsPinIsKept) {
-  options.mode = CaptureMode::extend;
-  meetAndroid();
-  shakeHands("genuine");
-  say(challenge());
-  keychain.callOn(keychainQueue);
-  keychain.prompt.close();
+  challengeWhileTheKeychainAsks();
   say(confirmation());
   ASSERT_TRUE(scheduler.runUntil([this] { return keychain.prompt.waiting() == 1; }));
   say(R"({"type":"ping","t":5})");
@@ -294,12 +300,7 @@ TEST_F(KeychainPrompt, AHelloThatConfirmsAChallengeIsActedOnOnceItsPinIsKept) {
 }
 
 TEST_F(KeychainPrompt, AHelloWhoseConnectionWentWhileItsPinWasKeptIsNotActedOn) {
-  options.mode = CaptureMode::extend;
-  meetAndroid();
-  shakeHands("genuine");
-  say(challenge());
-  keychain.callOn(keychainQueue);
-  keychain.prompt.close();
+  challengeWhileTheKeychainAsks();
   say(helloText(
       2048, 1536,
       fmt::format(R"(,"cursorPort":9013,"pairingNonce":"{}","id":"{}")", kNonce, kReceiverID)));

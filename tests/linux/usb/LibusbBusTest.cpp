@@ -31,6 +31,26 @@ class Libusb : public testing::Test {
   LibusbBus bus;
 };
 
+/// The host's side of accessory links, with the phone plugged in and listed.
+class LibusbAccessory : public Libusb {
+ protected:
+  void SetUp() override {
+    phone.plug(false);
+    ASSERT_TRUE(runUntil([&] { return !listed.empty(); }));
+  }
+
+  [[nodiscard]] AOA::Link dial() {
+    const auto dial = scheduler.start(aoa.dial(UsbfsPhone::kSerial, scheduler.mainQueue()));
+    if (!runUntil([&] { return dial.isDone(); })) throw std::runtime_error("the dial hung");
+    return dial.get();
+  }
+
+  LinuxNetwork network;
+  AOA aoa{scheduler, network, bus};
+  std::vector<UsbmuxDevice> listed;
+  const AccessoryDeviceWatcher watcher{scheduler, bus, [this](auto devices) { listed = devices; }};
+};
+
 TEST_F(Libusb, DescribesADeviceThatComesAsksItAndSeesItGo) {
   std::vector<UsbDevice> attached;
   std::vector<UsbEntry> detached;
@@ -62,19 +82,10 @@ TEST_F(Libusb, DescribesADeviceThatComesAsksItAndSeesItGo) {
   EXPECT_THROW(bus.open(entry), std::system_error);
 }
 
-TEST_F(Libusb, CarriesAWholeAccessoryLinkUntilEitherSideEndsIt) {
-  LinuxNetwork network;
-  AOA aoa(scheduler, network, bus);
-  std::vector<UsbmuxDevice> listed;
-  const AccessoryDeviceWatcher watcher(scheduler, bus, [&](auto devices) { listed = devices; });
-  phone.plug(false);
-  ASSERT_TRUE(runUntil([&] { return !listed.empty(); }));
-
+TEST_F(LibusbAccessory, CarriesAWholeLinkUntilEitherSideEndsIt) {
   int closed = 0;
   for (const bool unplugs : {false, true}) {
-    const auto dial = scheduler.start(aoa.dial(UsbfsPhone::kSerial, scheduler.mainQueue()));
-    ASSERT_TRUE(runUntil([&] { return dial.isDone(); }));
-    const AOA::Link link = dial.get();
+    const AOA::Link link = dial();
     EXPECT_EQ(asText(link.hello), "hello");
 
     Peer session(scheduler, link.connection);
@@ -92,17 +103,8 @@ TEST_F(Libusb, CarriesAWholeAccessoryLinkUntilEitherSideEndsIt) {
   EXPECT_EQ(log.count("AOA: read ended: No such device"), 1);
 }
 
-TEST_F(Libusb, PassesOnTheBytesOfAReadThatFails) {
-  LinuxNetwork network;
-  AOA aoa(scheduler, network, bus);
-  std::vector<UsbmuxDevice> listed;
-  const AccessoryDeviceWatcher watcher(scheduler, bus, [&](auto devices) { listed = devices; });
-  phone.plug(false);
-  ASSERT_TRUE(runUntil([&] { return !listed.empty(); }));
-  const auto dial = scheduler.start(aoa.dial(UsbfsPhone::kSerial, scheduler.mainQueue()));
-  ASSERT_TRUE(runUntil([&] { return dial.isDone(); }));
-
-  Peer session(scheduler, dial.get().connection);
+TEST_F(LibusbAccessory, PassesOnTheBytesOfAReadThatFails) {
+  Peer session(scheduler, dial().connection);
   phone.babbles = true;
   session.send(asBytes("last"));
   EXPECT_EQ(session.receiveText(4), "last");
