@@ -48,6 +48,17 @@ class AccessoryDial : public testing::Test {
     return dial;
   }
   Peer connect() { return {scheduler, finish(startDial()).get().connection}; }
+  /// A session whose video is on its way to the phone, with more of it waiting behind.
+  Peer connectWithVideoUnderWay() {
+    plug();
+    Peer session = connect();
+    session.send(Bytes(100));
+    if (!scheduler.runUntil([&] { return app->hasPendingHostWrite(); })) {
+      throw std::runtime_error("no video reached the phone");
+    }
+    session.send(Bytes(100));
+    return session;
+  }
 
   Bytes appReads(std::size_t count) {
     Bytes all;
@@ -248,11 +259,7 @@ TEST_F(AccessoryDial, UnpluggingOrAStallInMidTransferEndsTheLinkOnce) {
            {[&] { phone->unplug(); }, "AOA: read ended: No such device"},
            {[&] { app->end(std::errc::broken_pipe); }, "AOA: read ended: Broken pipe"},
            {[&] { app->limitHostWrites(0), appReads(100); }, "AOA: write failed: "}}) {
-    plug();
-    Peer session = connect();
-    session.send(Bytes(100));
-    ASSERT_TRUE(scheduler.runUntil([&] { return app->hasPendingHostWrite(); }));
-    session.send(Bytes(100));
+    Peer session = connectWithVideoUnderWay();
     fault();
     EXPECT_TRUE(session.receive(1, 1).bytes.empty());
     EXPECT_TRUE(relayCloses(++closed));
@@ -270,12 +277,7 @@ TEST_F(AccessoryDial, TheBytesOfTheReadThatEndsTheLinkStillReachTheSession) {
   for (const auto& [last, reason, line] : std::vector<Case>{
            {toBytes(asBytes("last")), std::errc::no_such_device, "read ended: No such device"},
            {patternedBytes(4096), std::errc::io_error, "read ended: Input/output error"}}) {
-    plug();
-    Peer session = connect();
-    // Video is under way to the phone meanwhile.
-    session.send(Bytes(100));
-    ASSERT_TRUE(scheduler.runUntil([&] { return app->hasPendingHostWrite(); }));
-    session.send(Bytes(100));
+    Peer session = connectWithVideoUnderWay();
     app->end(last, reason);
     EXPECT_TRUE(session.receive(last.size(), last.size()).bytes == last) << line;
     EXPECT_TRUE(session.receive(1, 1).bytes.empty());

@@ -374,17 +374,24 @@ TEST_P(DisplaysAtAFractionalScale, RoundToTheNearestPointAndComeBackThere) {
   }
 }
 
-TEST(DisplaySweep, RemovesOnlyWhatAKilledRunLeft) {
-  const XServer server;
-  server.xrandr({"--setmonitor", "Mine", "auto", "DUMMY0"});
-  const std::string before = server.configuration();
+/// A run of ours in another process, with a display "Doomed" of 640x480 at `origin` or on the
+/// right of the others, waiting to be killed.
+pid_t startDoomedRun(const XServer& server, std::optional<Point> origin = {}) {
   const pid_t child = fork();
   if (child == 0) {
     X11Desktop doomed(server.name());
     const auto display = doomed.displays().create({.name = "Doomed"}, {640, 480});
-    doomed.displays().move(display->id(), {-640, 0});
+    if (origin) doomed.displays().move(display->id(), *origin);
     for (;;) pause();
   }
+  return child;
+}
+
+TEST(DisplaySweep, RemovesOnlyWhatAKilledRunLeft) {
+  const XServer server;
+  server.xrandr({"--setmonitor", "Mine", "auto", "DUMMY0"});
+  const std::string before = server.configuration();
+  const pid_t child = startDoomedRun(server, Point{-640, 0});
   ASSERT_TRUE(waitUntil([&] { return server.monitors().at(0) == "DUMMY0 1280x720+640+0"; }));
 
   auto survivor = std::make_unique<X11Desktop>(server.name());
@@ -407,12 +414,7 @@ TEST(DisplaySweep, RemovesOnlyWhatAKilledRunLeft) {
 TEST(DisplaySweep, RemovesTheMonitorOfAKilledRunsDisplayThatWasOff) {
   const XServer server;
   const std::string before = server.configuration();
-  const pid_t child = fork();
-  if (child == 0) {
-    X11Desktop doomed(server.name());
-    const auto display = doomed.displays().create({.name = "Doomed"}, {640, 480});
-    for (;;) pause();
-  }
+  const pid_t child = startDoomedRun(server);
   ASSERT_TRUE(waitUntil([&] { return server.monitors().size() == 2; }));
   server.xrandr({"--output", "DUMMY1", "--off"});
   kill(child, SIGKILL);

@@ -31,6 +31,13 @@ class Extend : public RealSession {
     window = client.show({1280, 0, 1024, 768}, kRed);
     ASSERT_TRUE(shows(receiver, kPanel, kRed));
   }
+  /// Displays of no session on fourteen of the fifteen outputs beside the primary, so that one is
+  /// left for a session, or none once it has its display.
+  std::vector<std::unique_ptr<SoftwareDisplay>> takeAllOutputsButOne() {
+    std::vector<std::unique_ptr<SoftwareDisplay>> others(14);
+    for (auto& other : others) other = desktop.displays().create({}, {64, 64});
+    return others;
+  }
 
   xcb_window_t window = 0;
 };
@@ -191,8 +198,7 @@ TEST_P(ExtendOntoATakenOutput, TheDisplayGoesOnOnASpareOneWithPictures) {
 
 TEST_P(ExtendOntoATakenOutput, WithNoOutputToSpareTheDisplayEndsAndSoDoesItsSession) {
   extendTo(plugIn(helloText()));
-  std::vector<std::unique_ptr<SoftwareDisplay>> others(14);
-  for (auto& other : others) other = desktop.displays().create({}, {64, 64});
+  const auto others = takeAllOutputsButOne();
   ASSERT_NE(others.back(), nullptr);
 
   client.plugMonitorInto("DUMMY1");
@@ -210,8 +216,7 @@ TEST_P(ExtendOntoATakenOutput, WithNoOutputToSpareTheDisplayEndsAndSoDoesItsSess
 TEST_P(ExtendOntoATakenOutput, AnEndedDisplayComesBackAsItWasOnceAnOutputIsFree) {
   ScriptedReceiver& receiver = plugIn(helloText());
   extendTo(receiver);
-  std::vector<std::unique_ptr<SoftwareDisplay>> others(14);
-  for (auto& other : others) other = desktop.displays().create({}, {64, 64});
+  auto others = takeAllOutputsButOne();
   ASSERT_NE(others.back(), nullptr);
 
   client.plugMonitorInto("DUMMY1");
@@ -263,8 +268,7 @@ TEST_P(PluggedInDuringSetUp, TheSessionStreamsFromASpareOutput) {
 
 TEST_P(PluggedInDuringSetUp, WithNoOutputToSpareTheSessionEndsWithItsReason) {
   plugIn(helloText());
-  std::vector<std::unique_ptr<SoftwareDisplay>> others(14);
-  for (auto& other : others) other = desktop.displays().create({}, {64, 64});
+  const auto others = takeAllOutputsButOne();
   ASSERT_NE(others.back(), nullptr);
   // The set-up goes on once X has ended the display, so that it meets the end at this moment.
   log.whenLogged(GetParam().line, [&] {
