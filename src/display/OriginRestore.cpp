@@ -6,7 +6,7 @@ OriginRestore::Action OriginRestore::tick(Point origin, Instant now) {
   if (target_) {
     if (!deadline_) deadline_ = now + window;
     if (now < *deadline_) {
-      if (origin != *target_) return {Action::Kind::apply, *target_};
+      if (origin != *target_ && origin != lastObserved_) return {Action::Kind::apply, *target_};
       lastObserved_ = origin;
       return {};
     }
@@ -19,13 +19,11 @@ OriginRestore::Action OriginRestore::tick(Point origin, Instant now) {
 }
 
 void OriginRestore::rearm(Point origin) {
-  settled(origin);
+  target_ = origin;
+  lastObserved_ = origin;
   deadline_.reset();
 }
 
-void OriginRestore::settled(Point origin) {
-  target_ = origin;
-  lastObserved_ = origin;
-}
+void OriginRestore::settled(Point origin) { lastObserved_ = origin; }
 
 }  // namespace tessary

@@ -27,7 +27,8 @@ class OriginRestore {
   Action tick(Point origin, Instant now);
   /// Holds the display at `origin` for a new window, which starts at the next tick.
   void rearm(Point origin);
-  /// Accepts where the system really put the display, so as not to fight it.
+  /// Accepts where the system really put the display, so as not to fight it: the display is not
+  /// moved again while it stays there or reaches its target, which the system may give it later.
   void settled(Point origin);
 
  private:

@@ -168,7 +168,8 @@ void VirtualDisplay::manageOrigin() {
   using Kind = OriginRestore::Action::Kind;
   const auto action = originRestore_.tick(bounds.origin, scope_.now());
   if (action.kind == Kind::report && onOriginChange_) {
-    onOriginChange_(action.origin, canvas_.cgSize());
+    // A place that the desktop gave the display to keep itself in one piece is not the user's.
+    if (!displays_.isDisplaced(displayID_)) onOriginChange_(action.origin, canvas_.cgSize());
   } else if (action.kind == Kind::apply) {
     const auto result = displays_.move(displayID_, action.origin);
     if (!result) return;

@@ -69,7 +69,13 @@ class Displays : public Interface {
 
   virtual std::optional<int> detachFromMirrorSet(DisplayId display) = 0;
   virtual int selectMode(DisplayId display, const DisplayMode& mode) = 0;
+  /// Moves a software display to `origin`, or as near as the desktop allows. A place that the
+  /// desktop cannot give yet, since another software display is in its way or not yet where it
+  /// belongs, is kept: the display goes there as soon as the others allow.
   virtual std::optional<int> move(DisplayId display, Point origin) = 0;
+  /// The desktop keeps this software display away from where it was put, for now, to keep its
+  /// monitors in one piece. Where it is then says nothing of where the user wants it.
+  virtual bool isDisplaced(DisplayId display) = 0;
 
   /// Null when the system refuses.
   virtual std::unique_ptr<SoftwareDisplay> create(const SoftwareDisplayDescriptor& descriptor,

@@ -57,6 +57,33 @@ TEST_F(VirtualDisplayTest, IsHeldInPlaceForSixSecondsAgainAfterAResizeMovesIt) {
   EXPECT_THAT(origins, ElementsAre(Point{0, 1080}, Point{0, 1080}, Point{-800, 0}));
 }
 
+TEST_F(VirtualDisplayTest, IsNotMovedBackToWhereTheSystemFirstKeptItWhenItGetsItsPlaceLater) {
+  displays.settles = [](Point) { return Point{1920, 0}; };
+  create({1000, 800}, Point{2920, 0});
+  scheduler.advance(2s);
+  EXPECT_EQ(origin(), (Point{1920, 0}));
+  EXPECT_EQ(log.count("→ restored (2920,0)"), 1) << "not asked again while it stays there";
+
+  // The display that its place touches has come, and the system gives it that place now.
+  displays.settles = [](Point wanted) { return wanted; };
+  origin() = {2920, 0};
+  scheduler.advance(10s);
+  EXPECT_EQ(origin(), (Point{2920, 0}));
+  EXPECT_THAT(reported, IsEmpty());
+}
+
+TEST_F(VirtualDisplayTest, APlaceThatTheDesktopGivesItToStayInOnePieceIsNotTheUsers) {
+  create({1000, 800});
+  scheduler.advance(2s);
+  displays.newest().displaced = true;
+  origin() = {0, 1080};
+  scheduler.advance(10s);
+  displays.newest().displaced = false;
+  origin() = {-1000, 0};
+  scheduler.advance(10s);
+  EXPECT_THAT(reported, ElementsAre(Point{1920, 0}, Point{-1000, 0}));
+}
+
 TEST_F(VirtualDisplayTest, ReportsARefusedModeOnceAndProbesEveryThirtySeconds) {
   displays.refusesHiDPI = true;
   create({1000, 800, 3});

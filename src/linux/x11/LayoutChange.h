@@ -16,6 +16,9 @@ class LayoutChange {
   /// Whether a CRTC is free for an output that is off.
   bool canShow(const ScreenLayout::Output& output) const;
 
+  /// The CRTCs as the change has them so far.
+  const std::vector<ScreenLayout::Crtc>& planned() const { return planned_; }
+
   // These plan. Coordinates may be negative: commit() shifts the whole desktop.
 
   /// Gives the output a CRTC of its own, and a mode of ours that has the size of `rect`.

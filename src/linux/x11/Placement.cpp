@@ -42,11 +42,77 @@ bool isAttached(const PixelRect& rect, Side side, const PixelRect& anchor) {
   return against(rect, side, anchor) == rect && sharedEdge(rect, side, anchor) > 0;
 }
 
+bool isNear(const PixelRect& one, const PixelRect& other) {
+  const PixelRect common = one.intersection(other);
+  return std::min(common.width, common.height) >= -kWidestKeptGapPixels;
+}
+
 bool isNear(const PixelRect& rect, std::span<const Neighbour> others) {
-  return std::ranges::any_of(others, [&](const Neighbour& other) {
-    const PixelRect common = rect.intersection(other.rect);
-    return std::min(common.width, common.height) >= -kWidestKeptGapPixels;
-  });
+  return std::ranges::any_of(others,
+                             [&](const Neighbour& other) { return isNear(rect, other.rect); });
+}
+
+/// Shares a stretch of edge with one of `others`, and overlaps none.
+bool touches(const PixelRect& rect, std::span<const PixelRect> others) {
+  bool touching = false;
+  for (const PixelRect& other : others) {
+    const PixelRect common = rect.intersection(other);
+    if (common.width > 0 && common.height > 0) return false;
+    touching |=
+        (common.width == 0 && common.height > 0) || (common.height == 0 && common.width > 0);
+  }
+  return touching;
+}
+
+bool overlapsAny(const PixelRect& rect, std::span<const PixelRect> others) {
+  return std::ranges::any_of(others, [&](const PixelRect& other) { return rect.overlaps(other); });
+}
+
+std::vector<Neighbour> asNeighbours(std::span<const PixelRect> rects) {
+  std::vector<Neighbour> neighbours;
+  for (const PixelRect& rect : rects) neighbours.push_back({rect});
+  return neighbours;
+}
+
+/// Which of `all` lie in one piece with `all[first]`, through gaps no wider than a user may leave.
+std::vector<bool> pieceOf(std::size_t first, std::span<const PixelRect> all) {
+  std::vector<bool> inPiece(all.size());
+  std::vector<std::size_t> reached{first};
+  inPiece[first] = true;
+  while (!reached.empty()) {
+    const std::size_t next = reached.back();
+    reached.pop_back();
+    for (std::size_t other = 0; other < all.size(); ++other) {
+      if (inPiece[other] || !isNear(all[next], all[other])) continue;
+      inPiece[other] = true;
+      reached.push_back(other);
+    }
+  }
+  return inPiece;
+}
+
+/// How far apart two rectangles lie, along the axis on which they are furthest apart.
+int distance(const PixelRect& one, const PixelRect& other) {
+  const PixelRect common = one.intersection(other);
+  return std::max({-common.width, -common.height, 0});
+}
+
+struct Shift {
+  int dx = 0;
+  int dy = 0;
+};
+
+/// The shifts along one axis that would lay `rect` against `anchor`, if the two face each other.
+void addShiftsOnto(const PixelRect& rect, const PixelRect& anchor, std::vector<Shift>& shifts) {
+  const PixelRect common = rect.intersection(anchor);
+  if (common.height > 0 && common.width < 0) {
+    shifts.push_back(
+        {anchor.right() <= rect.x ? anchor.right() - rect.x : anchor.x - rect.right()});
+  }
+  if (common.width > 0 && common.height < 0) {
+    shifts.push_back(
+        {0, anchor.bottom() <= rect.y ? anchor.bottom() - rect.y : anchor.y - rect.bottom()});
+  }
 }
 
 PixelRect slideClear(PixelRect rect, Side side, std::span<const Neighbour> others) {
@@ -89,6 +155,153 @@ PixelRect settle(PixelRect wanted, const PixelRect& main, const std::vector<Neig
     }
   }
   return slideClear(wanted, side, others);
+}
+
+bool isJoined(const PixelRect& rect, const PixelRect& main, const std::vector<PixelRect>& all) {
+  std::vector<PixelRect> rects = all;
+  rects.push_back(main);
+  rects.push_back(rect);
+  return pieceOf(rects.size() - 2, rects).back();
+}
+
+namespace {
+
+/// Sends each of `pending` home where that is free and touches what is placed, until no more can
+/// go. Those that went home leave `pending` for `placed`.
+void sendHome(std::vector<Ours>& ours, std::vector<std::size_t>& pending,
+              std::vector<PixelRect>& placed) {
+  for (auto next = pending.begin(); next != pending.end();) {
+    Ours& one = ours[*next];
+    if (!touches(one.home, placed)) {
+      ++next;
+      continue;
+    }
+    one.rect = one.home;
+    placed.push_back(one.rect);
+    pending.erase(next);
+    // A display that has gone home may be what another's home has to touch.
+    next = pending.begin();
+  }
+}
+
+/// Moves the piece of the desktop that holds `ours[cutOff]` the shortest way until it touches the
+/// piece of `main`, or, failing that, settles each of ours in it beside the main monitor.
+void rejoin(std::vector<Ours>& ours, std::size_t cutOff, const std::vector<PixelRect>& fixed,
+            const PixelRect& main) {
+  std::vector<PixelRect> all = fixed;
+  for (const Ours& one : ours) all.push_back(one.rect);
+  const std::size_t mainIndex = std::ranges::find(all, main) - all.begin();
+  const std::vector<bool> joined = pieceOf(mainIndex, all);
+  const std::vector<bool> piece = pieceOf(fixed.size() + cutOff, all);
+  // The user's monitors never move, nor what is joined to them.
+  for (std::size_t index = 0; index < fixed.size(); ++index) {
+    if (piece[index]) return;
+  }
+
+  std::vector<Shift> shifts;
+  std::vector<PixelRect> outside;
+  for (std::size_t one = 0; one < all.size(); ++one) {
+    if (!piece[one]) {
+      outside.push_back(all[one]);
+      continue;
+    }
+    for (std::size_t other = 0; other < all.size(); ++other) {
+      if (joined[other]) addShiftsOnto(all[one], all[other], shifts);
+    }
+  }
+  std::ranges::sort(shifts, {}, [](const Shift& shift) { return std::abs(shift.dx + shift.dy); });
+  const auto isInPiece = [&](std::size_t index) { return piece[fixed.size() + index]; };
+  for (const Shift& shift : shifts) {
+    bool isFree = true;
+    for (std::size_t index = 0; index < ours.size(); ++index) {
+      if (isInPiece(index)) {
+        isFree = isFree && !overlapsAny(ours[index].rect.movedBy(shift.dx, shift.dy), outside);
+      }
+    }
+    if (!isFree) continue;
+    for (std::size_t index = 0; index < ours.size(); ++index) {
+      if (isInPiece(index)) ours[index].rect = ours[index].rect.movedBy(shift.dx, shift.dy);
+    }
+    return;
+  }
+  for (std::size_t index = 0; index < ours.size(); ++index) {
+    if (!isInPiece(index)) continue;
+    std::vector<PixelRect> others = outside;
+    for (std::size_t other = 0; other < ours.size(); ++other) {
+      if (other != index && isInPiece(other)) others.push_back(ours[other].rect);
+    }
+    ours[index].rect = settle(ours[index].rect, main, asNeighbours(others));
+  }
+}
+
+/// The one of `ours` that the change cut off from the desktop and lies nearest to it, if any.
+std::optional<std::size_t> nearestCutOff(const std::vector<Ours>& ours,
+                                         const std::vector<PixelRect>& fixed, const PixelRect& main,
+                                         const std::vector<std::size_t>& givenUp) {
+  std::vector<PixelRect> all = fixed;
+  for (const Ours& one : ours) all.push_back(one.rect);
+  const std::size_t mainIndex = std::ranges::find(all, main) - all.begin();
+  if (mainIndex == all.size()) return std::nullopt;
+  const std::vector<bool> joined = pieceOf(mainIndex, all);
+  std::optional<std::size_t> nearest;
+  int nearestDistance = 0;
+  for (std::size_t index = 0; index < ours.size(); ++index) {
+    if (!ours[index].wasJoined || joined[fixed.size() + index] ||
+        std::ranges::count(givenUp, index) > 0) {
+      continue;
+    }
+    for (std::size_t other = 0; other < all.size(); ++other) {
+      if (!joined[other]) continue;
+      const int apart = distance(ours[index].rect, all[other]);
+      if (!nearest || apart < nearestDistance) {
+        nearest = index;
+        nearestDistance = apart;
+      }
+    }
+  }
+  return nearest;
+}
+
+}  // namespace
+
+void arrange(std::vector<Ours>& ours, const std::vector<PixelRect>& fixed, const PixelRect& main,
+             std::optional<std::size_t> moving) {
+  std::vector<PixelRect> placed = fixed;
+  std::vector<std::size_t> pending;
+  if (moving) pending.push_back(*moving);
+  for (std::size_t index = 0; index < ours.size(); ++index) {
+    if (index == moving) continue;
+    if (ours[index].rect == ours[index].home) {
+      placed.push_back(ours[index].rect);
+    } else {
+      pending.push_back(index);
+    }
+  }
+
+  sendHome(ours, pending, placed);
+  for (std::size_t next = 0; next < pending.size(); ++next) {
+    Ours& one = ours[pending[next]];
+    if (pending[next] == moving) {
+      std::vector<PixelRect> around = placed;
+      for (std::size_t later = next + 1; later < pending.size(); ++later) {
+        around.push_back(ours[pending[later]].rect);
+      }
+      one.rect = settle(one.home, main, asNeighbours(around));
+    } else if (overlapsAny(one.rect, placed)) {
+      one.rect = settle(one.rect, main, asNeighbours(placed));
+    }
+    placed.push_back(one.rect);
+  }
+
+  // Each round joins a piece to the desktop, or gives up on one.
+  std::vector<std::size_t> givenUp;
+  for (std::size_t round = 0; round < 2 * ours.size(); ++round) {
+    const auto cutOff = nearestCutOff(ours, fixed, main, givenUp);
+    if (!cutOff) break;
+    const PixelRect before = ours[*cutOff].rect;
+    rejoin(ours, *cutOff, fixed, main);
+    if (ours[*cutOff].rect == before) givenUp.push_back(*cutOff);
+  }
 }
 
 PixelRect resize(const PixelRect& old, int width, int height, const PixelRect& main,

@@ -142,10 +142,14 @@ void announceConnection(const XConnection& x, const Output& output) {
 }
 
 bool commitAt(LayoutChange& change, xcb_randr_output_t id, const PixelRect& rect,
-              const SoftwareDisplaySettings& settings) {
+              const SoftwareDisplaySettings& settings, const SoftwareOutput::Arrange& arrange) {
   const Output* output = change.before().output(id);
   if (!output) return false;
-  const bool isShown = change.show(*output, rect, settings.refreshRate) && change.commit();
+  bool isShown = change.show(*output, rect, settings.refreshRate);
+  if (isShown) {
+    arrange(change);
+    isShown = change.commit();
+  }
   change.removeUnusedModes(*output);
   return isShown;
 }
@@ -161,8 +165,10 @@ void turnOffUnlessInUse(LayoutChange& change, const Output& output) {
   if (showsOurMode(change.before(), output) || !output.hasMonitor()) change.turnOff(output.id);
 }
 
-void giveBack(const XConnection& x, LayoutChange& change, const std::vector<Output>& outputs) {
+void giveBack(const XConnection& x, LayoutChange& change, const std::vector<Output>& outputs,
+              const SoftwareOutput::Arrange& arrange) {
   for (const Output& output : outputs) turnOffUnlessInUse(change, output);
+  arrange(change);
   if (!change.commit()) Log::info("the X server refused to remove a virtual display");
   for (const Output& output : outputs) change.removeUnusedModes(output);
   removeMonitorsOf(x, outputs);
@@ -172,7 +178,7 @@ void giveBack(const XConnection& x, LayoutChange& change, const std::vector<Outp
 
 std::optional<SoftwareOutput> SoftwareOutput::take(const XConnection& x,
                                                    const SoftwareDisplaySettings& settings,
-                                                   Label label) {
+                                                   Label label, const Arrange& arrange) {
   SoftwareOutput taken{.settings = settings, .label = std::move(label)};
   Outputs refused;
   for (;;) {
@@ -184,7 +190,8 @@ std::optional<SoftwareOutput> SoftwareOutput::take(const XConnection& x,
     const Output& output = spare.front();
     // Named before it lights, so that nobody sees the output's own monitor in its place.
     taken.nameMonitorOn(x, output.id);
-    if (!commitAt(change, output.id, rightOfAll(settings, output.id, change.before()), settings)) {
+    if (!commitAt(change, output.id, rightOfAll(settings, output.id, change.before()), settings,
+                  arrange)) {
       refused.push_back(output.id);
       continue;
     }
@@ -217,11 +224,12 @@ void SoftwareOutput::sweep(const XConnection& x) {
     return change.before().softwareModes(output).empty() || hasOwner(x, output);
   });
   if (abandoned.empty()) return;
-  giveBack(x, change, abandoned);
+  // A killed run's displays had their own places, which nobody knows any more.
+  giveBack(x, change, abandoned, [](LayoutChange&) {});
   Log::info("removed {} virtual display(s) left behind by an earlier run", abandoned.size());
 }
 
-bool SoftwareOutput::moveToSpareOutput(const XConnection& x) {
+bool SoftwareOutput::moveToSpareOutput(const XConnection& x, const Arrange& arrange) {
   Outputs refused;
   for (;;) {
     LayoutChange change(x);
@@ -241,7 +249,7 @@ bool SoftwareOutput::moveToSpareOutput(const XConnection& x) {
                                : settledAt(lastOrigin, settings, next.id, layout);
     if (taken) turnOffUnlessInUse(change, *taken);
     nameMonitorOn(x, next.id);
-    const bool isShown = commitAt(change, next.id, rect, settings);
+    const bool isShown = commitAt(change, next.id, rect, settings, arrange);
     if (taken) change.removeUnusedModes(*taken);
     if (!isShown) {
       // The refused change left the display where it was.
@@ -258,7 +266,7 @@ bool SoftwareOutput::moveToSpareOutput(const XConnection& x) {
 }
 
 bool SoftwareOutput::apply(const XConnection& x, const SoftwareDisplaySettings& wanted,
-                           const Outputs& siblings) {
+                           const Outputs& siblings, const Arrange& arrange) {
   LayoutChange change(x);
   const ScreenLayout& layout = change.before();
   PixelRect rect = settledAt(lastOrigin, wanted, output, layout);
@@ -269,26 +277,26 @@ bool SoftwareOutput::apply(const XConnection& x, const SoftwareDisplaySettings& 
     const Outputs others = othersThan(output, layout);
     for (std::size_t i = 0; i < others.size(); ++i) change.move(others[i], neighbours[i].rect);
   }
-  if (!commitAt(change, output, rect, wanted)) return false;
+  if (!commitAt(change, output, rect, wanted, arrange)) return false;
   settings = wanted;
   return true;
 }
 
-bool SoftwareOutput::move(const XConnection& x, Point origin) const {
+bool SoftwareOutput::move(const XConnection& x, const Arrange& arrange) const {
   LayoutChange change(x);
   return change.before().crtcOf(output) &&
-         commitAt(change, output, settledAt(origin, settings, output, change.before()), settings);
+         commitAt(change, output, change.before().rectOf(output), settings, arrange);
 }
 
-bool SoftwareOutput::moveRightOfAll(const XConnection& x) const {
+bool SoftwareOutput::moveRightOfAll(const XConnection& x, const Arrange& arrange) const {
   LayoutChange change(x);
-  return commitAt(change, output, rightOfAll(settings, output, change.before()), settings);
+  return commitAt(change, output, rightOfAll(settings, output, change.before()), settings, arrange);
 }
 
-void SoftwareOutput::release(const XConnection& x) const {
+void SoftwareOutput::release(const XConnection& x, const Arrange& arrange) const {
   LayoutChange change(x);
   if (const Output* present = change.before().output(output)) {
-    giveBack(x, change, {*present});
+    giveBack(x, change, {*present}, arrange);
   } else if (monitorOutput != XCB_NONE) {
     x.send(xcb_randr_delete_monitor, x.root(), monitor);
   }
@@ -318,6 +326,12 @@ void SoftwareOutput::nameMonitorOn(const XConnection& x, xcb_randr_output_t show
   xcb_protocol_request_t request{
       .count = 2, .ext = &xcb_randr_id, .opcode = XCB_RANDR_SET_MONITOR, .isvoid = 1};
   xcb_send_request(x.get(), 0, &parts[2], &request);
+}
+
+PixelRect SoftwareOutput::homeAt(const ScreenLayout& layout, const PixelRect& shown) const {
+  if (!home) return shown;
+  const PixelRect corner = rectAt(*home, {}, layout);
+  return {corner.x, corner.y, shown.width, shown.height};
 }
 
 DisplayMode SoftwareOutput::mode() const {

@@ -5,11 +5,16 @@
 
 namespace tessary {
 
+class LayoutChange;
+
 /// An output that one of our software displays has taken.
 ///
 /// X keeps a monitor after its creator has died, but not a selection. So each taken output has a
 /// selection owned by a window of ours, and one that has our modes but no owner was left behind.
 struct SoftwareOutput {
+  /// Places the other software displays in a change that one of them makes, before it is made.
+  using Arrange = std::function<void(LayoutChange&)>;
+
   /// How the desktop names the display. X works its size in millimetres out for itself.
   struct Label {
     std::string name;
@@ -17,24 +22,29 @@ struct SoftwareOutput {
 
   /// Takes the first spare output that accepts the settings, and shows it right of the others.
   static std::optional<SoftwareOutput> take(const XConnection& x,
-                                            const SoftwareDisplaySettings& settings, Label label);
+                                            const SoftwareDisplaySettings& settings, Label label,
+                                            const Arrange& arrange);
   /// Releases the outputs of runs that were killed, and the monitors that name them.
   static void sweep(const XConnection& x);
 
   /// Goes on in the same place on another spare output, once X has given ours to a monitor or
   /// removed it. False when no spare output will have the display.
-  bool moveToSpareOutput(const XConnection& x);
+  bool moveToSpareOutput(const XConnection& x, const Arrange& arrange);
 
   /// Resizes it, or brings it back. `siblings` are the outputs that may be moved out of its way.
   bool apply(const XConnection& x, const SoftwareDisplaySettings& wanted,
-             const std::vector<xcb_randr_output_t>& siblings);
-  bool move(const XConnection& x, Point origin) const;
+             const std::vector<xcb_randr_output_t>& siblings, const Arrange& arrange);
+  /// Shows it where `arrange` puts it, which is at its home or as near as the desktop allows.
+  bool move(const XConnection& x, const Arrange& arrange) const;
   /// Gives the desktop a monitor of our name on `shown`, which is where the output shows and is
   /// left out while the output is off. Clients wait for the change that holds the server, so one
   /// that lights or leaves an output names the monitor inside it.
   void nameMonitorOn(const XConnection& x, xcb_randr_output_t shown);
-  bool moveRightOfAll(const XConnection& x) const;
-  void release(const XConnection& x) const;
+  bool moveRightOfAll(const XConnection& x, const Arrange& arrange) const;
+  void release(const XConnection& x, const Arrange& arrange) const;
+
+  /// Where it belongs at the size that it shows at `shown`: at its home, or else where it is.
+  PixelRect homeAt(const ScreenLayout& layout, const PixelRect& shown) const;
 
   /// The mode that was asked for. Its pixels are those of the stream, whatever the desktop's scale.
   DisplayMode mode() const;
@@ -52,6 +62,9 @@ struct SoftwareOutput {
   xcb_randr_output_t monitorOutput = XCB_NONE;
   /// Where it was last seen, and comes back after it was turned off.
   Point lastOrigin;
+  /// Where it was put last, by the user or by whoever asked: it shows there unless another display
+  /// stands in the way, or it was moved to keep the desktop in one piece. None until it is shown.
+  std::optional<Point> home;
   std::function<void()> onTerminated;
 };
 

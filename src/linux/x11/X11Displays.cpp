@@ -1,6 +1,8 @@
 #include "linux/x11/X11Displays.h"
 
 #include "base/log/Log.h"
+#include "linux/x11/LayoutChange.h"
+#include "linux/x11/Placement.h"
 
 namespace tessary {
 
@@ -105,7 +107,10 @@ bool X11Displays::isInMirrorSet(DisplayId display) {
 
 std::optional<int> X11Displays::detachFromMirrorSet(DisplayId display) {
   return change(display, [&](SoftwareOutput& ours) {
-    return !isInMirrorSet(display) || ours.moveRightOfAll(*x_);
+    if (!isInMirrorSet(display)) return true;
+    if (!ours.moveRightOfAll(*x_, arrangeAround(display, false))) return false;
+    ours.home.reset();
+    return true;
   });
 }
 
@@ -118,13 +123,25 @@ int X11Displays::selectMode(DisplayId display, const DisplayMode& mode) {
 }
 
 std::optional<int> X11Displays::move(DisplayId display, Point origin) {
-  return change(display, [&](SoftwareOutput& ours) { return ours.move(*x_, origin); });
+  return change(display, [&](SoftwareOutput& ours) {
+    ours.home = origin;
+    return ours.move(*x_, arrangeAround(display, true));
+  });
+}
+
+bool X11Displays::isDisplaced(DisplayId display) {
+  const auto now = snapshot();
+  const auto ours = now->software.find(display);
+  if (ours == now->software.end()) return false;
+  const PixelRect shown = now->layout.rectOf(ours->second.output);
+  return !shown.isEmpty() && ours->second.homeAt(now->layout, shown) != shown;
 }
 
 std::unique_ptr<SoftwareDisplay> X11Displays::create(const SoftwareDisplayDescriptor& descriptor,
                                                      const SoftwareDisplaySettings& settings) {
   const std::scoped_lock lock(changeMutex_);
-  auto taken = SoftwareOutput::take(*x_, settings, {descriptor.name});
+  auto taken =
+      SoftwareOutput::take(*x_, settings, {descriptor.name}, arrangeAround(XCB_NONE, false));
   if (!taken) return nullptr;
   taken->onTerminated = descriptor.onTerminated;
   software_.emplace(taken->owner, *taken);
@@ -136,7 +153,11 @@ bool X11Displays::apply(DisplayId display, const SoftwareDisplaySettings& settin
   return change(display, [&](SoftwareOutput& ours) {
            std::vector<xcb_randr_output_t> siblings;
            for (const auto& [id, sibling] : software_) siblings.push_back(sibling.output);
-           return ours.apply(*x_, settings, siblings);
+           const bool wasAtHome = !isDisplaced(display);
+           if (!ours.apply(*x_, settings, siblings, arrangeAround(display, false))) return false;
+           // A new size is a new place only for a display that was where it belongs.
+           if (wasAtHome) ours.home.reset();
+           return true;
          }) == 0;
 }
 
@@ -144,7 +165,7 @@ void X11Displays::release(DisplayId display) {
   const std::scoped_lock lock(changeMutex_);
   const auto ours = software_.extract(display);
   if (!ours) return;
-  ours.mapped().release(*x_);
+  ours.mapped().release(*x_, arrangeAround(display, false));
   publish();
 }
 
@@ -171,6 +192,7 @@ void X11Displays::refresh() {
     // the displays move before the next one.
     const std::scoped_lock lock(changeMutex_);
     ScreenLayout now = readLayout();
+    acceptMovesByOthers(now);
     rememberPlaces(now);
     for (auto ours = software_.begin(); ours != software_.end();) {
       // An output that has gone, or into which a monitor was plugged, is ours no longer. The
@@ -178,11 +200,11 @@ void X11Displays::refresh() {
       const ScreenLayout::Output* output = now.output(ours->second.output);
       if (output && !output->hasEdid) {
         ++ours;
-      } else if (ours->second.moveToSpareOutput(*x_)) {
+      } else if (ours->second.moveToSpareOutput(*x_, arrangeAround(ours->first, false))) {
         moved.emplace_back(ours->first, output ? output->name : "an output that has gone");
         ++ours;
       } else {
-        ours->second.release(*x_);
+        ours->second.release(*x_, arrangeAround(ours->first, false));
         if (ours->second.onTerminated) ended.push_back(ours->second.onTerminated);
         ours = software_.erase(ours);
       }
@@ -211,7 +233,62 @@ ScreenLayout X11Displays::readLayout() const {
 void X11Displays::rememberPlaces(const ScreenLayout& layout) {
   for (auto& [id, ours] : software_) {
     const Rect bounds = layout.toPoints(layout.rectOf(ours.output));
-    if (!bounds.isEmpty()) ours.lastOrigin = bounds.origin;
+    if (bounds.isEmpty()) continue;
+    ours.lastOrigin = bounds.origin;
+    if (!ours.home) ours.home = bounds.origin;
+  }
+}
+
+void X11Displays::acceptMovesByOthers(const ScreenLayout& layout) {
+  // Every change of ours is remembered before the lock is let go, so any other move is somebody
+  // else's.
+  for (auto& [id, ours] : software_) {
+    const Rect bounds = layout.toPoints(layout.rectOf(ours.output));
+    if (!bounds.isEmpty() && bounds.origin != ours.lastOrigin) ours.home = bounds.origin;
+  }
+}
+
+SoftwareOutput::Arrange X11Displays::arrangeAround(DisplayId actor, bool actorMoves) {
+  return [this, actor, actorMoves](LayoutChange& change) { arrange(change, actor, actorMoves); };
+}
+
+void X11Displays::arrange(LayoutChange& change, DisplayId actor, bool actorMoves) const {
+  const ScreenLayout& before = change.before();
+  std::vector<PixelRect> shownBefore;
+  for (const auto& crtc : before.crtcs) {
+    if (crtc.isOn()) shownBefore.push_back(crtc.rect);
+  }
+  const PixelRect mainBefore = before.rectOf(before.main);
+
+  PixelRect main;
+  std::vector<PixelRect> fixed;
+  std::vector<Placement::Ours> ours;
+  std::vector<xcb_randr_output_t> oursOutputs;
+  std::optional<std::size_t> moving;
+  for (const auto& crtc : change.planned()) {
+    if (!crtc.isOn()) continue;
+    if (std::ranges::count(crtc.outputs, before.main) > 0) main = crtc.rect;
+    const auto owner = std::ranges::find_if(software_, [&](const auto& entry) {
+      return crtc.outputs == std::vector{entry.second.output};
+    });
+    if (owner == software_.end() || (owner->first == actor && !actorMoves)) {
+      fixed.push_back(crtc.rect);
+      continue;
+    }
+    const PixelRect was = before.rectOf(owner->second.output);
+    if (owner->first == actor) moving = ours.size();
+    ours.push_back(
+        {.rect = crtc.rect,
+         .home = owner->second.homeAt(before, crtc.rect),
+         .wasJoined = !was.isEmpty() && Placement::isJoined(was, mainBefore, shownBefore)});
+    oursOutputs.push_back(owner->second.output);
+  }
+  // Without a monitor of the user's there is nothing to keep in one piece.
+  if (main.isEmpty() || ours.empty() || std::ranges::count(fixed, main) == 0) return;
+
+  Placement::arrange(ours, fixed, main, moving);
+  for (std::size_t index = 0; index < ours.size(); ++index) {
+    change.move(oursOutputs[index], ours[index].rect);
   }
 }
 

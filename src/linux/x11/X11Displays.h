@@ -25,6 +25,7 @@ class X11Displays final : public Displays, public std::enable_shared_from_this<X
   std::optional<int> detachFromMirrorSet(DisplayId display) override;
   int selectMode(DisplayId display, const DisplayMode& mode) override;
   std::optional<int> move(DisplayId display, Point origin) override;
+  bool isDisplaced(DisplayId display) override;
   std::unique_ptr<SoftwareDisplay> create(const SoftwareDisplayDescriptor& descriptor,
                                           const SoftwareDisplaySettings& settings) override;
 
@@ -55,6 +56,12 @@ class X11Displays final : public Displays, public std::enable_shared_from_this<X
   void release(DisplayId display);
   /// Runs `action` on a software display and gives the result code; none for any other display.
   std::optional<int> change(DisplayId display, const std::function<bool(SoftwareOutput&)>& action);
+  /// Places the other software displays in a change that `actor` makes; `actor` itself too when it
+  /// moves home.
+  SoftwareOutput::Arrange arrangeAround(DisplayId actor, bool actorMoves);
+  void arrange(LayoutChange& change, DisplayId actor, bool actorMoves) const;
+  /// Takes a place that somebody else gave one of ours as where the user wants it.
+  void acceptMovesByOthers(const ScreenLayout& layout);
   void publish();
   void publish(ScreenLayout layout);
   ScreenLayout readLayout() const;

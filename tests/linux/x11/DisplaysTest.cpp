@@ -41,10 +41,10 @@ TEST_F(DisplaysTest, ThreeComeAndGoWithoutATrace) {
   const DisplayId released = middle->id();
   middle.reset();
   EXPECT_THAT(server.monitors(),
-              ElementsAre(kPrimary, "DUMMY1 1024x768+1280+0", "DUMMY3 640x1136+3105+0"));
+              ElementsAre(kPrimary, "DUMMY1 1024x768+1280+0", "DUMMY3 640x1136+2304+0"));
 
   middle = create(800, 600);
-  EXPECT_THAT(server.monitors(), testing::Contains("DUMMY2 800x600+3745+0"));
+  EXPECT_THAT(server.monitors(), testing::Contains("DUMMY2 800x600+2944+0"));
   EXPECT_TRUE(displays.bounds(released).isEmpty());
   EXPECT_EQ(displays.unitNumber(released), std::nullopt);
 
@@ -235,6 +235,96 @@ TEST_F(DisplaysTest, AWindowManagerSeesTheNamedMonitorWhereItIsAfterEachChange) 
   }
 }
 
+TEST_F(DisplaysTest, TwoDisplaysGetTheirPlacesSideBySideWhicheverComesFirst) {
+  MonitorWatcher watcher(server);
+  const std::string primary = "DUMMY0 1280x720+0+0 339x190mm";
+  // The user's arrangement: the main monitor, Slate, then Pad.
+  const Rect slatePlace{{1280, 0}, {960, 600}};
+  const Rect padPlace{{2240, 0}, {1024, 768}};
+  const auto bringBack = [&](const Rect& place) {
+    auto display = create(static_cast<int>(place.size.width), static_cast<int>(place.size.height));
+    EXPECT_EQ(displays.move(display->id(), place.origin), 0);
+    return display;
+  };
+  for (const bool padFirst : {true, false}) {
+    SCOPED_TRACE(padFirst ? "Pad first" : "Slate first");
+    std::unique_ptr<SoftwareDisplay> first = bringBack(padFirst ? padPlace : slatePlace);
+    if (padFirst) {
+      // Pad's place touches only Slate's, which is still to come.
+      EXPECT_EQ(displays.bounds(first->id()), (Rect{{1280, 0}, {1024, 768}}));
+      EXPECT_TRUE(displays.isDisplaced(first->id()));
+    }
+    auto second = create(padFirst ? 960 : 1024, padFirst ? 600 : 768);
+    watcher.seen();
+    ASSERT_EQ(displays.move(second->id(), (padFirst ? slatePlace : padPlace).origin), 0);
+
+    const auto& pad = padFirst ? first : second;
+    const auto& slate = padFirst ? second : first;
+    EXPECT_EQ(displays.bounds(pad->id()), padPlace);
+    EXPECT_EQ(displays.bounds(slate->id()), slatePlace);
+    EXPECT_FALSE(displays.isDisplaced(pad->id()));
+    EXPECT_FALSE(displays.isDisplaced(slate->id()));
+    if (padFirst) {
+      // Both move in one change, so that nobody sees Slate beside Pad on the way.
+      EXPECT_THAT(watcher.seen(), atEachBurst({primary, "DUMMY1 1024x768+2240+0 271x203mm",
+                                               "DUMMY2 960x600+1280+0 254x159mm"}));
+    }
+    first.reset();
+    second.reset();
+  }
+}
+
+TEST_F(DisplaysTest, ADisplayThatLosesItsNeighbourClosesUpUntilTheNeighbourIsBack) {
+  MonitorWatcher watcher(server);
+  const std::string primary = "DUMMY0 1280x720+0+0 339x190mm";
+  auto slate = create(960, 600);
+  const auto pad = create(1024, 768);
+  watcher.seen();
+  slate.reset();
+  EXPECT_THAT(watcher.seen(), atEachBurst({primary, "DUMMY2 1024x768+1280+0 271x203mm"}));
+  EXPECT_TRUE(displays.isDisplaced(pad->id()));
+  // Turned while it is away, it still belongs beside Slate.
+  ASSERT_TRUE(pad->apply({768, 1024}));
+  ASSERT_TRUE(pad->apply({1024, 768}));
+
+  slate = create(960, 600);
+  ASSERT_EQ(displays.move(slate->id(), {1280, 0}), 0);
+  EXPECT_THAT(server.monitors(),
+              ElementsAre(kPrimary, "DUMMY1 960x600+1280+0", "DUMMY2 1024x768+2240+0"));
+  EXPECT_FALSE(displays.isDisplaced(pad->id()));
+
+  // Turned to portrait, Slate pulls Pad along; turned back, it lets Pad go home.
+  ASSERT_TRUE(slate->apply({600, 960}));
+  EXPECT_THAT(server.monitors(),
+              ElementsAre(kPrimary, "DUMMY1 600x960+1280+0", "DUMMY2 1024x768+1880+0"));
+  EXPECT_TRUE(displays.isDisplaced(pad->id()));
+  ASSERT_TRUE(slate->apply({960, 600}));
+  EXPECT_THAT(server.monitors(),
+              ElementsAre(kPrimary, "DUMMY1 960x600+1280+0", "DUMMY2 1024x768+2240+0"));
+  EXPECT_FALSE(displays.isDisplaced(pad->id()));
+
+  // Left of the main monitor, Pad grows leftwards, and its new place is its own.
+  ASSERT_EQ(displays.move(pad->id(), {-1024, 0}), 0);
+  ASSERT_TRUE(pad->apply({1200, 768}));
+  EXPECT_EQ(displays.bounds(pad->id()).origin, (Point{-1200, 0}));
+  EXPECT_FALSE(displays.isDisplaced(pad->id()));
+}
+
+TEST_F(DisplaysTest, AGapThatTheUserMadeIsKept) {
+  auto slate = create(960, 600);
+  const auto pad = create(1024, 768);
+  // A gap that a user may leave, and then one that sets Pad apart from the rest.
+  for (const int x : {2340, 4000}) {
+    server.xrandr({"--output", "DUMMY2", "--pos", fmt::format("{}x0", x)});
+    ASSERT_TRUE(boundsBecome(pad->id(), {{static_cast<double>(x), 0}, {1024, 768}}));
+    create(640, 480).reset();
+    EXPECT_EQ(displays.bounds(pad->id()).origin, (Point{static_cast<double>(x), 0}));
+    EXPECT_FALSE(displays.isDisplaced(pad->id()));
+  }
+  slate.reset();
+  EXPECT_EQ(displays.bounds(pad->id()).origin, (Point{4000, 0}));
+}
+
 TEST_F(DisplaysTest, ADisplayThatIsOffKeepsItsNameFromAnotherOfItsKind) {
   MonitorWatcher watcher(server);
   const SoftwareDisplayDescriptor pad{.name = "Brightweave — Pad", .sizeInMillimeters = {147, 68}};
@@ -267,7 +357,7 @@ TEST_F(DisplaysTest, ADisplayWhoseOutputXTakesGoesOnInItsPlaceOnASpareOne) {
   ASSERT_TRUE(waitUntil(isMoved));
   EXPECT_THAT(server.monitors(),
               testing::UnorderedElementsAre("DUMMY0 1280x720+1024+0", "DUMMY3 1024x768+0+100",
-                                            "DUMMY2 800x600+3328+0"));
+                                            "DUMMY2 800x600+2304+0"));
   EXPECT_EQ(displays.bounds(display->id()), place);
   EXPECT_EQ(displays.currentMode(display->id()), (DisplayMode{1024, 768, 2048, 1536}));
   EXPECT_THAT(server.xrandr({"--listmonitors"}),
@@ -283,7 +373,7 @@ TEST_F(DisplaysTest, ADisplayWhoseOutputXTakesGoesOnInItsPlaceOnASpareOne) {
   EXPECT_EQ(displays.bounds(display->id()).size, (Size{640, 480}));
 
   display.reset();
-  EXPECT_THAT(server.monitors(), ElementsAre(kPrimary, "DUMMY2 800x600+2304+0"));
+  EXPECT_THAT(server.monitors(), ElementsAre(kPrimary, "DUMMY2 800x600+1280+0"));
   EXPECT_THAT(server.xrandr({"--listmonitors"}), testing::Not(testing::HasSubstr("Brightweave")));
 }
 

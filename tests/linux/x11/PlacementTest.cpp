@@ -11,6 +11,7 @@ static void PrintTo(const PixelRect& rect, std::ostream* out) {
 namespace {
 
 using Placement::Neighbour;
+using Placement::Ours;
 
 constexpr PixelRect kMain{0, 0, 1000, 800};
 
@@ -70,6 +71,58 @@ TEST(Placement, ResizingKeepsTheDesktopInOnePiece) {
         << what;
     for (std::size_t i = 0; i < others.size(); ++i)
       EXPECT_EQ(others[i].rect, othersAfter[i]) << what;
+  }
+}
+
+TEST(Placement, ArrangingKeepsEachDisplayAtHomeAndTheDesktopInOnePiece) {
+  constexpr PixelRect kUsers{1600, 0, 300, 300};
+  const auto at = [](int x, int y, int width = 500, int height = 400) {
+    return PixelRect{x, y, width, height};
+  };
+  const struct {
+    const char* what;
+    std::vector<Ours> ours;
+    std::optional<std::size_t> moving;
+    std::vector<PixelRect> arranged;
+    std::vector<PixelRect> fixed = {};
+  } cases[] = {
+      {"one goes home once the display that it touches there has come",
+       {{at(1000, 0), at(1600, 0)}, {at(1500, 0, 600), at(1000, 0, 600)}},
+       1,
+       {at(1600, 0), at(1000, 0, 600)}},
+      {"and stays away while its home touches nothing",
+       {{at(1000, 0), at(1600, 0)}},
+       {},
+       {at(1000, 0)}},
+      {"one at home is not pushed aside",
+       {{at(1000, 0), at(1000, 0)}, {at(1500, 0, 600), at(1000, 0, 600)}},
+       1,
+       {at(1000, 0), at(1500, 0, 600)}},
+      {"the moving one settles near the desktop", {{at(1500, 0), at(3000, 0)}}, 0, {at(1000, 0)}},
+      {"one that lost its neighbour closes up", {{at(1600, 0), at(1600, 0)}}, {}, {at(1000, 0)}},
+      {"below, upwards", {{at(100, 1200), at(100, 1200)}}, {}, {at(100, 800)}},
+      {"a row closes up together",
+       {{at(1600, 0, 300), at(1600, 0, 300)}, {at(1900, 0, 300), at(1900, 0, 300)}},
+       {},
+       {at(1000, 0, 300), at(1300, 0, 300)}},
+      {"pieces close up in order, nearest first",
+       {{at(2400, 0, 300), at(2400, 0, 300)}, {at(1600, 0, 300), at(1600, 0, 300)}},
+       {},
+       {at(1300, 0, 300), at(1000, 0, 300)}},
+      {"a gap that a user may leave stays", {{at(1100, 0), at(1100, 0)}}, {}, {at(1100, 0)}},
+      {"one that the user set apart stays", {{at(3000, 0), at(3000, 0), false}}, {}, {at(3000, 0)}},
+      {"one joined to the user's monitor stays with it",
+       {{at(1900, 0), at(1900, 0)}},
+       {},
+       {at(1900, 0)},
+       {kUsers}},
+  };
+  for (auto [what, ours, moving, arranged, fixed] : cases) {
+    fixed.push_back(kMain);
+    Placement::arrange(ours, fixed, kMain, moving);
+    std::vector<PixelRect> rects;
+    for (const Ours& one : ours) rects.push_back(one.rect);
+    EXPECT_EQ(rects, arranged) << what;
   }
 }
 

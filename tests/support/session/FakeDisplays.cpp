@@ -83,7 +83,7 @@ int FakeDisplays::selectMode(DisplayId display, const DisplayMode& mode) {
 }
 
 std::optional<int> FakeDisplays::move(DisplayId display, Point origin) {
-  monitors.at(display).bounds.origin = origin;
+  monitors.at(display).bounds.origin = settles(origin);
   return 0;
 }
 

@@ -16,6 +16,8 @@ class FakeDisplays final : public Displays, public ScreenCapture {
     DisplayMode offered;
     std::uint32_t unit = 0;
     bool mirrored = false;
+    /// Kept away from where it was put, to keep the desktop in one piece.
+    bool displaced = false;
     SoftwareDisplayDescriptor descriptor;
   };
   struct Capture {
@@ -38,6 +40,8 @@ class FakeDisplays final : public Displays, public ScreenCapture {
   std::function<bool(const SoftwareDisplaySettings&)> accepts = [](auto&) { return true; };
   /// Whether the capture system lists this monitor.
   std::function<bool(const Monitor&)> lists = [](auto&) { return true; };
+  /// Where a display that is moved to a place ends up.
+  std::function<Point(Point wanted)> settles = [](Point wanted) { return wanted; };
   bool refusesHiDPI = false;
   bool refusesCapture = false;
   bool rendersPreviews = true;
@@ -65,6 +69,7 @@ class FakeDisplays final : public Displays, public ScreenCapture {
   std::optional<int> detachFromMirrorSet(DisplayId display) override;
   int selectMode(DisplayId display, const DisplayMode& mode) override;
   std::optional<int> move(DisplayId display, Point origin) override;
+  bool isDisplaced(DisplayId display) override { return find(display).displaced; }
   std::unique_ptr<SoftwareDisplay> create(const SoftwareDisplayDescriptor& descriptor,
                                           const SoftwareDisplaySettings& settings) override;
 

@@ -129,9 +129,10 @@ TEST_F(Extend, EndingOneOfThreeSessionsLeavesTheOthersAlone) {
     ASSERT_TRUE(monitorsBecome(monitors));
   }
   sessions.erase(std::next(sessions.begin()));
-  ASSERT_TRUE(monitorsBecome({kPrimary, monitors[1], monitors[3]}));
+  // The last closes up, so that the desktop stays in one piece.
+  ASSERT_TRUE(monitorsBecome({kPrimary, monitors[1], "DUMMY3 800x600+2080+0"}));
   client.show({1280, 0, 800, 600}, kGreen);
-  client.show({2880, 0, 800, 600}, kBlue);
+  client.show({2080, 0, 800, 600}, kBlue);
   EXPECT_TRUE(shows(*receivers[0], {1600, 1200}, kGreen));
   EXPECT_TRUE(shows(*receivers[2], {1600, 1200}, kBlue));
   EXPECT_FALSE(log.contains("stream stopped"));

@@ -69,6 +69,7 @@ class LateDisplays final : public Displays {
   std::optional<int> move(DisplayId display, Point origin) override {
     return displays_.move(display, origin);
   }
+  bool isDisplaced(DisplayId display) override { return displays_.isDisplaced(display); }
   std::unique_ptr<SoftwareDisplay> create(const SoftwareDisplayDescriptor& descriptor,
                                           const SoftwareDisplaySettings& settings) override {
     return displays_.create(descriptor, settings);
