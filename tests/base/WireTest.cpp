@@ -45,6 +45,21 @@ TEST(Hello, CarriesEveryField) {
   EXPECT_EQ(hello.facts(), (PanelFacts{2048, 1536, 2, 1024, 768}));
 }
 
+TEST(Hello, OnlyTwoEncodeSidesAboveZeroMakeACeiling) {
+  const std::pair<const char*, std::optional<PixelSize>> cases[] = {
+      {R"("maxEncodeWide":1,"maxEncodeHigh":1)", PixelSize{1, 1}},
+      {R"("maxEncodeWide":0,"maxEncodeHigh":0)", std::nullopt},
+      {R"("maxEncodeWide":0,"maxEncodeHigh":1080)", std::nullopt},
+      {R"("maxEncodeWide":1920,"maxEncodeHigh":0)", std::nullopt},
+      {R"("maxEncodeWide":-1920,"maxEncodeHigh":1080)", std::nullopt},
+      {R"("maxEncodeWide":1920)", std::nullopt},
+      {R"("maxEncodeHigh":1080)", std::nullopt},
+  };
+  for (const auto& [fields, ceiling] : cases) {
+    EXPECT_EQ(helloWith(fields).value().legacyCeiling(), ceiling) << fields;
+  }
+}
+
 TEST(Hello, AnyMistypedFieldFailsIt) {
   for (const char* fields :
        {R"("pixelsWide":null)", R"("pixelsHigh":1.5)", R"("scale":"2")", R"("scale":true)",

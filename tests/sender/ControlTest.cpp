@@ -1,4 +1,5 @@
 #include "base/wire/Framing.h"
+#include "base/wire/Json.h"
 #include "sender/SessionTest.h"
 
 namespace tessary {
@@ -25,6 +26,26 @@ TEST_F(Control, AnOldReceiverIsToldToUpdateAndABrokenHelloIsIgnored) {
   say(helloText(2048, 1536, R"(,"pv":0)"));
   EXPECT_THAT(sent("updateRequired"), ElementsAre(HasSubstr("This iPad app is too old")));
   EXPECT_THAT(pictures(), ElementsAre("key"));
+}
+
+TEST_F(Control, OnlyAReceiverOnAMacIsSentToTheMacUpdate) {
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {R"("device":"Mac",)", "mac", "The Tessary Receiver app on that Mac is too old"},
+      {R"("device":"mac",)", "ios", "This mac app is too old"},
+      {R"("device":"MAC",)", "ios", "This MAC app is too old"},
+      {R"("device":"Mac ",)", "ios", "This Mac  app is too old"},
+      {R"("device":"Macintosh",)", "ios", "This Macintosh app is too old"},
+      {"", "ios", "This device app is too old"},
+  };
+  for (const auto& [device, target, message] : cases) {
+    connect(fmt::format(
+        R"({{"type":"hello",{}"pixelsWide":2048,"pixelsHigh":1536,"scale":2,"pv":0}})", device));
+    const auto sentUpdates = sent("updateRequired");
+    ASSERT_EQ(sentUpdates.size(), 1) << device;
+    const Json update = Json::parse(sentUpdates[0]);
+    EXPECT_EQ(update["target"], target) << device;
+    EXPECT_THAT(update["message"].get<std::string>(), testing::StartsWith(message)) << device;
+  }
 }
 
 TEST_F(Control, NonsenseIsReportedWithoutFloodingTheLog) {

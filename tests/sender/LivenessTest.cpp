@@ -76,6 +76,23 @@ TEST_F(Liveness, AnOutageEndsTheSessionAtTheTransportsLimit) {
   }
 }
 
+TEST_F(Liveness, ALinkThatComesBackEndsItsOutage) {
+  connect();
+  breakLink();
+  advanceAlive(1s);
+  ASSERT_EQ(peer().state(), State::ready);
+  advanceAlive(30s);
+  EXPECT_THAT(session->events, IsEmpty());
+
+  cables.delay = 1h;
+  breakLink();
+  scheduler.advance(10s);
+  EXPECT_EQ(session->status(), "Connection lost — retrying for 10s…");
+  EXPECT_THAT(session->events, IsEmpty());
+  scheduler.advance(2s);
+  EXPECT_THAT(session->events, ElementsAre("disconnected"));
+}
+
 TEST_F(Liveness, TheThirdRefusalInARowEndsASessionThatHadConnected) {
   pairOverWiFi();
   start();

@@ -44,6 +44,23 @@ TEST_F(Pacing, SendsOfATornDownConnectionNoLongerCount) {
   EXPECT_THAT(pictures(), ElementsAre("key", "delta", "delta"));
 }
 
+TEST_F(Pacing, APictureOfAnEarlierCaptureIsNeverSent) {
+  scheduler.giveThreadTo("sender.encode");
+  connect();
+  ASSERT_TRUE(scheduler.runUntil([this] { return pictures().size() == 1; }));
+  encoders.encoding.close();
+  repaint();
+  ASSERT_TRUE(scheduler.runUntil([this] { return encoders.encoding.waiting() == 1; }));
+  // A smaller panel has capture started afresh, while the encoder still works on the old picture.
+  say(helloText(1024, 768));
+  scheduler.advance(1s);
+  encoders.encoding.open();
+  ASSERT_TRUE(scheduler.runUntil([this] { return streams().back() == "h264 1024x576"; }));
+  ASSERT_TRUE(scheduler.runUntil([this] { return pictures().size() >= 2; }));
+  scheduler.finishOn("sender.encode");
+  EXPECT_THAT(pictures(), ElementsAre("key", "key"));
+}
+
 TEST_F(Pacing, ThePreviewComesAtMostOnceASecondAndNeverWhileTheLinkIsDown) {
   connect();
   std::vector<int> previews{*session->previews};
@@ -62,14 +79,17 @@ TEST_F(Pacing, ThePreviewComesAtMostOnceASecondAndNeverWhileTheLinkIsDown) {
 TEST_F(Pacing, AKeyframeRequestOutlastsEncoderFailures) {
   connect();
   say(R"({"type":"kf"})");
+  // An encoder may also answer a forced keyframe with a picture that builds on earlier ones.
+  const EncodedPicture delta{.data = toBytes(std::string_view("\0\0\0\5delta", 9))};
   for (const EncodeResult& failure :
-       {EncodeResult{.submitStatus = -5}, EncodeResult{.outputStatus = -6}, EncodeResult{}}) {
+       {EncodeResult{.submitStatus = -5}, EncodeResult{.outputStatus = -6}, EncodeResult{},
+        EncodeResult{.picture = delta}}) {
     encoders.failure = failure;
     repaint();
   }
   encoders.failure.reset();
   scheduler.advance(2s);
-  EXPECT_THAT(pictures(), ElementsAre("key", "key"));
+  EXPECT_THAT(pictures(), ElementsAre("key", "delta", "key"));
   EXPECT_TRUE(log.contains("VTCompressionSessionEncodeFrame failed: -5 (1 since last report)"));
   EXPECT_TRUE(log.contains("encoder output rejected: status -6 (1 since last report)"));
   EXPECT_TRUE(log.contains("encoder output rejected: nil buffer despite noErr (1 since"));

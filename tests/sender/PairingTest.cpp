@@ -349,5 +349,26 @@ TEST_F(KeychainPrompt, ADialThatWaitsForItDialsNothingOnceStopped) {
   }
 }
 
+TEST_F(KeychainPrompt, ADialThatWaitsForItDialsNothingOnceANewerDialHasBegun) {
+  for (const bool android : {false, true}) {
+    pairOverWiFi();
+    if (android) options.androidTLSPin = Bytes();
+    keychain.callOn(keychainQueue);
+    keychain.prompt.close();
+    start();
+    ASSERT_TRUE(scheduler.runUntil([this] { return keychain.prompt.waiting() == 1; })) << android;
+    const std::size_t connections = network.connections.size();
+    session->sender.switchTransport(UsbTransport{"udid", 9012}, std::nullopt);
+    scheduler.runUntilIdle();
+    ASSERT_EQ(network.connections.size(), connections + 1) << "the cable " << android;
+
+    keychain.prompt.open();
+    settle();
+    EXPECT_EQ(network.connections.size(), connections + 1) << android;
+    EXPECT_EQ(peer().state(), State::ready) << android;
+    EXPECT_EQ(session->status(), "Connected to Pad") << android;
+  }
+}
+
 }  // namespace
 }  // namespace tessary

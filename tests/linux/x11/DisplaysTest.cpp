@@ -16,6 +16,14 @@ constexpr auto kPrimary = "DUMMY0 1280x720+0+0";
 
 using DisplaysTest = DesktopTest;
 
+/// Whether a toolkit sees the output connected. Toolkits read the outputs as they stand, without
+/// asking X to probe them, and leave out those that are not connected.
+bool looksConnected(const XServer& server, const std::string& name) {
+  const ScreenLayout layout = ScreenLayout::read(XConnection(server.name()));
+  const auto output = std::ranges::find(layout.outputs, name, &ScreenLayout::Output::name);
+  return output != layout.outputs.end() && output->isConnected;
+}
+
 /// What a window manager read after a change: as many bursts as there were, and the same at each.
 auto atEachBurst(const std::vector<std::string>& monitors) {
   return testing::AllOf(testing::Not(testing::IsEmpty()), testing::Each(monitors));
@@ -355,6 +363,8 @@ TEST_F(DisplaysTest, ADisplayWhoseOutputXTakesGoesOnInItsPlaceOnASpareOne) {
   client.plugMonitorInto("DUMMY1");
   const auto isMoved = [&] { return log.contains("X took DUMMY1 from virtual display"); };
   ASSERT_TRUE(waitUntil(isMoved));
+  // Before anything that probes the outputs, which xrandr does.
+  EXPECT_TRUE(looksConnected(server, "DUMMY3"));
   EXPECT_THAT(server.monitors(),
               testing::UnorderedElementsAre("DUMMY0 1280x720+1024+0", "DUMMY3 1024x768+0+100",
                                             "DUMMY2 800x600+2304+0"));

@@ -25,6 +25,9 @@ class FakeEncoders final : public VideoEncoders {
   /// While set, it is every frame's result.
   std::optional<EncodeResult> failure;
   int framesSubmitted = 0;
+  /// While closed, every frame waits, as it does in an encoder that is still busy. Only for an
+  /// encode queue with a thread of its own.
+  Gate encoding;
 
   EncoderCreation create(const EncoderSettings& settings) override {
     if (!offers(settings)) return {.status = -12908};
@@ -36,6 +39,7 @@ class FakeEncoders final : public VideoEncoders {
     explicit Encoder(FakeEncoders& factory) : owner(factory) {}
     std::int32_t prepare() override { return owner.prepareStatus; }
     EncodeResult encode(const PixelBufferPtr&, Instant, bool forceKeyframe) override {
+      if (!owner.encoding.pass()) return {.submitStatus = -1};
       ++owner.framesSubmitted;
       using namespace std::string_view_literals;
       return owner.failure.value_or(EncodeResult{
