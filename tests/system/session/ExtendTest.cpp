@@ -141,6 +141,87 @@ TEST_F(Extend, EndingOneOfThreeSessionsLeavesTheOthersAlone) {
   EXPECT_EQ(server.configuration(), before);
 }
 
+/// Two devices whose places the user chose: the main monitor, Slate, then Pad.
+class TwoDevices : public Extend {
+ protected:
+  enum class Order { padFirst, slateFirst, together };
+
+  TwoDevices() {
+    defaults.set("displayOrigin.serial-00000000", UserDefaults::Integers{2080, 0, 1024, 768, 1});
+    defaults.set("displayOrigin.serial-00000001", UserDefaults::Integers{1280, 0, 800, 600, 1});
+  }
+
+  ScriptedReceiver& connectPad() { return connect(0, helloText()); }
+  ScriptedReceiver& connectSlate() { return connect(1, helloText(1600, 1200)); }
+  ScriptedReceiver& connect(std::uint32_t serial, const std::string& hello) {
+    ScriptedReceiver& receiver = pairOverWiFi(hello);
+    options.displaySerial = serial;
+    startSession();
+    return receiver;
+  }
+  /// Where the monitors are, whichever output each has.
+  std::vector<std::string> places() const {
+    std::vector<std::string> places;
+    for (const std::string& monitor : server.monitors()) {
+      places.push_back(monitor.substr(monitor.find(' ') + 1));
+    }
+    std::ranges::sort(places);
+    return places;
+  }
+  testing::AssertionResult placesBecome(std::vector<std::string> expected) {
+    std::ranges::sort(expected);
+    if (until([&] { return places() == expected; })) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << testing::PrintToString(server.monitors());
+  }
+  bool placesAreSaved() const {
+    return defaults.get<UserDefaults::Integers>("displayOrigin.serial-00000000") ==
+               UserDefaults::Integers{2080, 0, 1024, 768, 1} &&
+           defaults.get<UserDefaults::Integers>("displayOrigin.serial-00000001") ==
+               UserDefaults::Integers{1280, 0, 800, 600, 1};
+  }
+};
+
+TEST_F(TwoDevices, ComeBackWhereTheUserPutThemWhicheverSaysHelloFirst) {
+  const std::string before = server.configuration();
+  const std::vector<std::string> arranged{"1280x720+0+0", "800x600+1280+0", "1024x768+2080+0"};
+  for (const Order order : {Order::padFirst, Order::slateFirst, Order::together}) {
+    SCOPED_TRACE(static_cast<int>(order));
+    ScriptedReceiver* slate = order == Order::slateFirst ? &connectSlate() : nullptr;
+    // The second device says hello while the first one's display is still being put in place.
+    if (order == Order::slateFirst) ASSERT_TRUE(until([&] { return places().size() == 2; }));
+    ScriptedReceiver& pad = connectPad();
+    if (order == Order::padFirst) ASSERT_TRUE(until([&] { return places().size() == 2; }));
+    if (!slate) slate = &connectSlate();
+    ASSERT_TRUE(placesBecome(arranged));
+
+    client.show({1280, 0, 800, 600}, kGreen);
+    client.show({2080, 0, 1024, 768}, kBlue);
+    EXPECT_TRUE(shows(*slate, {1600, 1200}, kGreen));
+    EXPECT_TRUE(shows(pad, kPanel, kBlue));
+    EXPECT_TRUE(placesAreSaved());
+    endSessions();
+    EXPECT_EQ(server.configuration(), before);
+  }
+}
+
+TEST_F(TwoDevices, OneThatLeavesFromTheMiddleLeavesNoGap) {
+  connectSlate();
+  ASSERT_TRUE(placesBecome({"1280x720+0+0", "800x600+1280+0"}));
+  const ScriptedReceiver& pad = connectPad();
+  ASSERT_TRUE(placesBecome({"1280x720+0+0", "800x600+1280+0", "1024x768+2080+0"}));
+
+  sessions.pop_front();
+  ASSERT_TRUE(placesBecome({"1280x720+0+0", "1024x768+1280+0"}));
+  client.show({1280, 0, 1024, 768}, kBlue);
+  EXPECT_TRUE(shows(pad, kPanel, kBlue));
+
+  // Back again, Slate takes its place, and Pad goes back to its own.
+  connectSlate();
+  ASSERT_TRUE(placesBecome({"1280x720+0+0", "800x600+1280+0", "1024x768+2080+0"}));
+  endSessions();
+  EXPECT_TRUE(placesAreSaved());
+}
+
 TEST_F(Extend, AnOutputThatIsTurnedOffComesBackWithPictures) {
   ScriptedReceiver& receiver = plugIn(helloText());
   extendTo(receiver);
