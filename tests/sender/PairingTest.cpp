@@ -241,6 +241,17 @@ class KeychainPrompt : public Pairing {
     keychain.prompt.close();
   }
 
+  /// A Wi-Fi session to an Apple or an Android receiver has started, and its dial waits while the
+  /// keychain asks the user.
+  void dialWhileTheKeychainAsks(bool android) {
+    pairOverWiFi();
+    if (android) options.androidTLSPin = Bytes();
+    keychain.callOn(keychainQueue);
+    keychain.prompt.close();
+    start();
+    ASSERT_TRUE(scheduler.runUntil([this] { return keychain.prompt.waiting() == 1; })) << android;
+  }
+
   const QueuePtr keychainQueue = std::make_shared<ThreadQueue>("keychain");
 };
 
@@ -332,12 +343,7 @@ TEST_F(KeychainPrompt, ItsAnswerToAChallengeGoesOnlyToTheConnectionThatAsked) {
 
 TEST_F(KeychainPrompt, ADialThatWaitsForItDialsNothingOnceStopped) {
   for (const bool android : {false, true}) {
-    pairOverWiFi();
-    if (android) options.androidTLSPin = Bytes();
-    keychain.callOn(keychainQueue);
-    keychain.prompt.close();
-    start();
-    ASSERT_TRUE(scheduler.runUntil([this] { return keychain.prompt.waiting() == 1; })) << android;
+    ASSERT_NO_FATAL_FAILURE(dialWhileTheKeychainAsks(android));
     session->sender.stop();
     scheduler.runUntilIdle();
     EXPECT_THROW(session->start->get(), CancellationError) << android;
@@ -351,12 +357,7 @@ TEST_F(KeychainPrompt, ADialThatWaitsForItDialsNothingOnceStopped) {
 
 TEST_F(KeychainPrompt, ADialThatWaitsForItDialsNothingOnceANewerDialHasBegun) {
   for (const bool android : {false, true}) {
-    pairOverWiFi();
-    if (android) options.androidTLSPin = Bytes();
-    keychain.callOn(keychainQueue);
-    keychain.prompt.close();
-    start();
-    ASSERT_TRUE(scheduler.runUntil([this] { return keychain.prompt.waiting() == 1; })) << android;
+    ASSERT_NO_FATAL_FAILURE(dialWhileTheKeychainAsks(android));
     const std::size_t connections = network.connections.size();
     session->sender.switchTransport(UsbTransport{"udid", 9012}, std::nullopt);
     scheduler.runUntilIdle();
