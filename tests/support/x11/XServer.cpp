@@ -30,6 +30,9 @@ std::vector<std::string> commandFor(const XServerOptions& options, const Tempora
   // Not through the wrapper on the PATH, which lets only console users start a server.
   std::vector<std::string> command{"/usr/lib/xorg/Xorg", "-displayfd", "1", "-noreset"};
   command.insert(command.end(), {"-novtswitch", "-sharevts", "-nolisten", "tcp"});
+  // No key repeats. A busy server can handle a tapped key's release so long after its press that
+  // it repeats the key, and a window manager then closes the next window too.
+  command.emplace_back("-r");
   command.insert(command.end(), {"-config", folder / "xorg.conf", "-configdir", folder.path()});
   command.insert(command.end(), {"-logfile", folder / "log"});
   for (const auto& extension : options.disabledExtensions) {

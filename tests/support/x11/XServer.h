@@ -14,7 +14,7 @@ struct XServerOptions {
 };
 
 /// A real Xorg with the dummy driver and no window manager, for a SANDBOXED test. Several can run
-/// at once. Its outputs are DUMMY0 to DUMMY15.
+/// at once. Its outputs are DUMMY0 to DUMMY15, and its keys never repeat.
 class XServer {
  public:
   /// Returns once it takes clients; throws when it does not start.
