@@ -141,17 +141,31 @@ TEST_F(Extend, EndingOneOfThreeSessionsLeavesTheOthersAlone) {
   EXPECT_EQ(server.configuration(), before);
 }
 
-/// Two devices whose places the user chose: the main monitor, Slate, then Pad.
-class TwoDevices : public Extend {
+/// Two devices whose places the user chose: the main monitor, Slate, then Pad. A large Pad's
+/// display starts smaller and grows once it is online.
+class TwoDevices : public Extend, public testing::WithParamInterface<PixelSize> {
  protected:
   enum class Order { padFirst, slateFirst, together };
 
   TwoDevices() {
-    defaults.set("displayOrigin.serial-00000000", UserDefaults::Integers{2080, 0, 1024, 768, 1});
-    defaults.set("displayOrigin.serial-00000001", UserDefaults::Integers{1280, 0, 800, 600, 1});
+    defaults.set(kPadKey, padPlace());
+    defaults.set(kSlateKey, UserDefaults::Integers{1280, 0, 800, 600, 1});
   }
 
-  ScriptedReceiver& connectPad() { return connect(0, helloText()); }
+  UserDefaults::Integers padPlace() const {
+    return {2080, 0, GetParam().width / 2, GetParam().height / 2};
+  }
+  PixelRect padArea(int x) const {
+    return {x, 0, static_cast<int>(GetParam().width / 2), static_cast<int>(GetParam().height / 2)};
+  }
+  /// Pad's monitor at `x`.
+  std::string padAt(int x) const {
+    return fmt::format("{}x{}+{}+0", GetParam().width / 2, GetParam().height / 2, x);
+  }
+
+  ScriptedReceiver& connectPad() {
+    return connect(0, helloText(GetParam().width, GetParam().height));
+  }
   ScriptedReceiver& connectSlate() { return connect(1, helloText(1600, 1200)); }
   ScriptedReceiver& connect(std::uint32_t serial, const std::string& hello) {
     ScriptedReceiver& receiver = pairOverWiFi(hello);
@@ -174,16 +188,21 @@ class TwoDevices : public Extend {
     return testing::AssertionFailure() << testing::PrintToString(server.monitors());
   }
   bool placesAreSaved() const {
-    return defaults.get<UserDefaults::Integers>("displayOrigin.serial-00000000") ==
-               UserDefaults::Integers{2080, 0, 1024, 768, 1} &&
-           defaults.get<UserDefaults::Integers>("displayOrigin.serial-00000001") ==
+    return defaults.get<UserDefaults::Integers>(kPadKey) == padPlace() &&
+           defaults.get<UserDefaults::Integers>(kSlateKey) ==
                UserDefaults::Integers{1280, 0, 800, 600, 1};
   }
+
+  static constexpr const char* kPadKey = "displayOrigin.serial-00000000";
+  static constexpr const char* kSlateKey = "displayOrigin.serial-00000001";
 };
 
-TEST_F(TwoDevices, ComeBackWhereTheUserPutThemWhicheverSaysHelloFirst) {
+INSTANTIATE_TEST_SUITE_P(Pads, TwoDevices, testing::Values(kPanel, PixelSize{2732, 2048}),
+                         [](const auto& info) { return info.index == 0 ? "small" : "large"; });
+
+TEST_P(TwoDevices, ComeBackWhereTheUserPutThemWhicheverSaysHelloFirst) {
   const std::string before = server.configuration();
-  const std::vector<std::string> arranged{"1280x720+0+0", "800x600+1280+0", "1024x768+2080+0"};
+  const std::vector<std::string> arranged{"1280x720+0+0", "800x600+1280+0", padAt(2080)};
   for (const Order order : {Order::padFirst, Order::slateFirst, Order::together}) {
     SCOPED_TRACE(static_cast<int>(order));
     ScriptedReceiver* slate = order == Order::slateFirst ? &connectSlate() : nullptr;
@@ -195,29 +214,29 @@ TEST_F(TwoDevices, ComeBackWhereTheUserPutThemWhicheverSaysHelloFirst) {
     ASSERT_TRUE(placesBecome(arranged));
 
     client.show({1280, 0, 800, 600}, kGreen);
-    client.show({2080, 0, 1024, 768}, kBlue);
+    client.show(padArea(2080), kBlue);
     EXPECT_TRUE(shows(*slate, {1600, 1200}, kGreen));
-    EXPECT_TRUE(shows(pad, kPanel, kBlue));
+    EXPECT_TRUE(shows(pad, GetParam(), kBlue));
     EXPECT_TRUE(placesAreSaved());
     endSessions();
     EXPECT_EQ(server.configuration(), before);
   }
 }
 
-TEST_F(TwoDevices, OneThatLeavesFromTheMiddleLeavesNoGap) {
+TEST_P(TwoDevices, OneThatLeavesFromTheMiddleLeavesNoGap) {
   connectSlate();
   ASSERT_TRUE(placesBecome({"1280x720+0+0", "800x600+1280+0"}));
   const ScriptedReceiver& pad = connectPad();
-  ASSERT_TRUE(placesBecome({"1280x720+0+0", "800x600+1280+0", "1024x768+2080+0"}));
+  ASSERT_TRUE(placesBecome({"1280x720+0+0", "800x600+1280+0", padAt(2080)}));
 
   sessions.pop_front();
-  ASSERT_TRUE(placesBecome({"1280x720+0+0", "1024x768+1280+0"}));
-  client.show({1280, 0, 1024, 768}, kBlue);
-  EXPECT_TRUE(shows(pad, kPanel, kBlue));
+  ASSERT_TRUE(placesBecome({"1280x720+0+0", padAt(1280)}));
+  client.show(padArea(1280), kBlue);
+  EXPECT_TRUE(shows(pad, GetParam(), kBlue));
 
   // Back again, Slate takes its place, and Pad goes back to its own.
   connectSlate();
-  ASSERT_TRUE(placesBecome({"1280x720+0+0", "800x600+1280+0", "1024x768+2080+0"}));
+  ASSERT_TRUE(placesBecome({"1280x720+0+0", "800x600+1280+0", padAt(2080)}));
   endSessions();
   EXPECT_TRUE(placesAreSaved());
 }
