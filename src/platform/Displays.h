@@ -66,6 +66,9 @@ class Displays : public Interface {
   virtual std::vector<DisplayMode> modes(DisplayId display) = 0;
   virtual std::optional<std::uint32_t> unitNumber(DisplayId display) = 0;
   virtual bool isInMirrorSet(DisplayId display) = 0;
+  /// What the window system calls the display's screen, a name that no other screen has. It stays
+  /// while the display moves. Empty for an id that names no display.
+  virtual std::string screenName(DisplayId display) = 0;
 
   virtual std::optional<int> detachFromMirrorSet(DisplayId display) = 0;
   virtual int selectMode(DisplayId display, const DisplayMode& mode) = 0;

@@ -92,17 +92,18 @@ void removeMonitorsOf(const XConnection& x, const std::vector<Output>& outputs) 
 }
 
 /// A name that no other output's monitor has, as two receivers of one kind would.
-xcb_atom_t uniqueMonitorName(const XConnection& x, const std::string& name,
-                             xcb_randr_output_t output) {
+std::string uniqueMonitorName(const XConnection& x, const std::string& name,
+                              xcb_randr_output_t output) {
   const auto monitors = clientMonitors(x);
-  const auto isTaken = [&](xcb_atom_t atom) {
+  const auto isTaken = [&](const std::string& candidate) {
+    const xcb_atom_t atom = x.atom(candidate);
     return std::ranges::any_of(monitors, [&](const auto& monitor) {
       return monitor.first == atom && std::ranges::count(monitor.second, output) == 0;
     });
   };
-  xcb_atom_t atom = x.atom(name);
-  for (int number = 2; isTaken(atom); ++number) atom = x.atom(fmt::format("{} {}", name, number));
-  return atom;
+  std::string unique = name;
+  for (int number = 2; isTaken(unique); ++number) unique = fmt::format("{} {}", name, number);
+  return unique;
 }
 
 xcb_atom_t selectionOf(const XConnection& x, const Output& output) {
@@ -297,7 +298,10 @@ void SoftwareOutput::release(const XConnection& x) const {
 
 void SoftwareOutput::nameMonitorOn(const XConnection& x, xcb_randr_output_t shown) {
   if (label.name.empty() || shown == monitorOutput || !hasClientMonitors(x)) return;
-  if (monitor == XCB_NONE) monitor = uniqueMonitorName(x, label.name, shown);
+  if (monitor == XCB_NONE) {
+    monitorName = uniqueMonitorName(x, label.name, shown);
+    monitor = x.atom(monitorName);
+  }
   // X refuses to replace a monitor whose outputs it would keep.
   if (std::exchange(monitorOutput, shown) != XCB_NONE) {
     x.send(xcb_randr_delete_monitor, x.root(), monitor);

@@ -49,6 +49,7 @@ struct SoftwareOutput {
   /// The name of our monitor, once there has been one. X keeps it while the display is off, so
   /// that no other display takes it meanwhile.
   xcb_atom_t monitor = XCB_NONE;
+  std::string monitorName;
   xcb_randr_output_t monitorOutput = XCB_NONE;
   /// Where it was last seen, and comes back after it was turned off.
   Point lastOrigin;

@@ -103,6 +103,16 @@ bool X11Displays::isInMirrorSet(DisplayId display) {
   });
 }
 
+std::string X11Displays::screenName(DisplayId display) {
+  const auto now = snapshot();
+  if (const auto ours = now->software.find(display); ours != now->software.end()) {
+    if (!ours->second.monitorName.empty()) return ours->second.monitorName;
+  }
+  // X names the monitor of any other output after the output.
+  const ScreenLayout::Output* output = now->layout.output(now->outputOf(display));
+  return output ? output->name : std::string();
+}
+
 std::optional<int> X11Displays::detachFromMirrorSet(DisplayId display) {
   return change(display, [&](SoftwareOutput& ours) {
     return !isInMirrorSet(display) || ours.moveRightOfAll(*x_);

@@ -22,6 +22,8 @@ class X11Displays final : public Displays, public std::enable_shared_from_this<X
   std::vector<DisplayMode> modes(DisplayId display) override;
   std::optional<std::uint32_t> unitNumber(DisplayId display) override;
   bool isInMirrorSet(DisplayId display) override;
+  /// The name of the display's RandR monitor.
+  std::string screenName(DisplayId display) override;
   std::optional<int> detachFromMirrorSet(DisplayId display) override;
   int selectMode(DisplayId display, const DisplayMode& mode) override;
   std::optional<int> move(DisplayId display, Point origin) override;

@@ -9,40 +9,18 @@ namespace tessary {
 
 namespace {
 
-constexpr double kTolerancePixels = 4;
 constexpr double kUsualRefreshRate = 60;
 constexpr int kTries = 10;
 constexpr auto kPauseBetweenTries = 300ms;
 
-/// Qt scales a screen's size, but not its origin.
-QRectF pixelsOf(const QScreen& screen) {
-  return {screen.geometry().topLeft(), QSizeF(screen.size()) * screen.devicePixelRatio()};
-}
-
-QRectF pointsOf(Displays& displays, DisplayId display) {
-  const Rect bounds = displays.bounds(display);
-  return {bounds.minX(), bounds.minY(), bounds.size.width, bounds.size.height};
-}
-
-/// Qt knows nothing of display ids and has an origin and a unit of its own, so a screen is told by
-/// the part of the whole desktop that it covers.
+/// Qt names a screen after its monitor, whose name no other monitor has. A place would not do: the
+/// display list may hear of a move after Qt, when another monitor is where the display was. Qt 6.4
+/// reads the name as Latin-1.
 QScreen* screenOf(Displays& displays, DisplayId display) {
-  QRectF allPoints;
-  for (const DisplayId active : displays.activeDisplays()) allPoints |= pointsOf(displays, active);
-  QRectF allPixels;
-  for (const QScreen* screen : QGuiApplication::screens()) allPixels |= pixelsOf(*screen);
-  const QRectF points = pointsOf(displays, display);
-  if (points.isEmpty() || allPoints.isEmpty()) return nullptr;
-
-  const double scale = allPixels.width() / allPoints.width();
-  const auto isAt = [&](QPointF pixel, QPointF point) {
-    const QPointF expected = allPixels.topLeft() + (point - allPoints.topLeft()) * scale;
-    return (pixel - expected).manhattanLength() <= kTolerancePixels * scale;
-  };
+  const QByteArray name = QByteArray::fromStdString(displays.screenName(display));
+  if (name.isEmpty()) return nullptr;
   for (QScreen* screen : QGuiApplication::screens()) {
-    const QRectF pixels = pixelsOf(*screen);
-    if (isAt(pixels.topLeft(), points.topLeft()) &&
-        isAt(pixels.bottomRight(), points.bottomRight())) {
+    if (screen->name() == QString::fromLatin1(name) || screen->name() == QString::fromUtf8(name)) {
       return screen;
     }
   }
@@ -80,8 +58,8 @@ class PatternWindow final : public Activity {
     findScreen();
   }
 
-  /// Qt and the display list each hear of a change in their own time, so the window looks again
-  /// for a while, out of sight meanwhile.
+  /// Qt may let a display's screen go before it lists the next one, so the window looks again for
+  /// a while, out of sight meanwhile.
   void findScreen() {
     nextTry_.cancel();
     if (QScreen* screen = screenOf(displays_, display_)) return showOn(*screen);

@@ -62,6 +62,7 @@ class FakeDisplays final : public Displays, public ScreenCapture {
   std::vector<DisplayMode> modes(DisplayId display) override { return {find(display).offered}; }
   std::optional<std::uint32_t> unitNumber(DisplayId display) override { return find(display).unit; }
   bool isInMirrorSet(DisplayId display) override { return find(display).mirrored; }
+  std::string screenName(DisplayId display) override { return find(display).descriptor.name; }
   std::optional<int> detachFromMirrorSet(DisplayId display) override;
   int selectMode(DisplayId display, const DisplayMode& mode) override;
   std::optional<int> move(DisplayId display, Point origin) override;

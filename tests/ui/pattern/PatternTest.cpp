@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QScreen>
 #include <map>
 
@@ -60,6 +61,7 @@ class LateDisplays final : public Displays {
     return displays_.unitNumber(display);
   }
   bool isInMirrorSet(DisplayId display) override { return displays_.isInMirrorSet(display); }
+  std::string screenName(DisplayId display) override { return displays_.screenName(display); }
   std::optional<int> detachFromMirrorSet(DisplayId display) override {
     return displays_.detachFromMirrorSet(display);
   }
@@ -110,6 +112,38 @@ class PatternOnX11 : public testing::TestWithParam<int> {
       }
     }
     return true;
+  }
+  struct Move {
+    std::string output;
+    DisplayId display = 0;
+    /// In X's pixels.
+    QPoint to;
+  };
+  QPoint pixelsAt(const Rect& bounds) const {
+    return {static_cast<int>(bounds.minX()) * scale, static_cast<int>(bounds.minY()) * scale};
+  }
+  /// Moves displays while the display list shows them where they were, until thaw(). Succeeds once
+  /// Qt has moved their screens, or made new ones.
+  testing::AssertionResult moveWhileTheDisplayListIsLate(const std::vector<Move>& moves) {
+    std::vector<std::pair<QPointer<QScreen>, QPoint>> screens;
+    std::vector<std::string> positions;
+    for (const Move& move : moves) {
+      const QPoint from = pixelsAt(desktop.displays().bounds(move.display));
+      for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen->geometry().topLeft() == from) screens.emplace_back(screen, from);
+      }
+      positions.insert(positions.end(), {"--output", move.output, "--pos",
+                                         fmt::format("{}x{}", move.to.x(), move.to.y())});
+    }
+    if (screens.size() != moves.size()) return testing::AssertionFailure() << "not on Qt's screens";
+    displays.freeze();
+    server.xrandr(positions);
+    const bool heard = eventually([&] {
+      return std::ranges::none_of(screens, [](const auto& screen) {
+        return screen.first && screen.first->geometry().topLeft() == screen.second;
+      });
+    });
+    return heard ? testing::AssertionSuccess() : testing::AssertionFailure() << "Qt did not hear";
   }
   /// The pattern moves on, and shows nothing else, for a while.
   testing::AssertionResult keepsShowingThePattern(DisplayId display) {
@@ -174,9 +208,31 @@ TEST_P(PatternOnX11, FindsItsDisplayWhereTheDisplayListHearsOfAMoveLate) {
   ASSERT_TRUE(eventually([&] { return (window = windows.open(display->id())) != nullptr; }));
   ASSERT_TRUE(keepsShowingThePattern(display->id()));
 
-  displays.freeze();
-  server.xrandr({"--output", "DUMMY1", "--pos", fmt::format("{}x{}", 1280, 120 * scale)});
-  ASSERT_TRUE(eventually([] { return !QApplication::topLevelWidgets().front()->isVisible(); }));
+  ASSERT_TRUE(moveWhileTheDisplayListIsLate({{"DUMMY1", display->id(), {1280, 120 * scale}}}));
+  displays.thaw();
+  EXPECT_TRUE(keepsShowingThePattern(display->id()));
+}
+
+// Another monitor of the same size takes the display's place, and the display the other's, where
+// Qt hears of it before the display list does. The other has the display's name, but for a number.
+TEST_P(PatternOnX11, NeverSettlesOnTheMonitorThatTakesItsDisplaysPlace) {
+  const auto other = makeDisplay();
+  auto display = makeDisplay();
+  std::unique_ptr<Activity> window;
+  ASSERT_TRUE(eventually([&] { return (window = windows.open(display->id())) != nullptr; }));
+  ASSERT_TRUE(keepsShowingThePattern(display->id()));
+  const QPoint ours = pixelsAt(desktop.displays().bounds(display->id()));
+  const QPoint theirs = pixelsAt(desktop.displays().bounds(other->id()));
+  ASSERT_EQ(desktop.displays().bounds(display->id()).size,
+            desktop.displays().bounds(other->id()).size);
+
+  ASSERT_TRUE(moveWhileTheDisplayListIsLate(
+      {{"DUMMY2", display->id(), theirs}, {"DUMMY1", other->id(), ours}}));
+  for (int tries = 0; tries < 12; ++tries) {
+    scheduler.advance(300ms);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_FALSE(showsTheSquareAlone(other->id()));
   displays.thaw();
   EXPECT_TRUE(keepsShowingThePattern(display->id()));
 }
