@@ -55,21 +55,86 @@ void keepAnswer(GObject* /*source*/, GAsyncResult* result, gpointer data) {
   (*answer)->result.reset(G_ASYNC_RESULT(g_object_ref(result)));
 }
 
+/// What one request knows of the unlock prompts that libsecret shows for it. Shared with their
+/// callbacks, which may come after the request has stopped waiting.
+struct Prompts {
+  /// Ends the prompts, and any later one at once.
+  GCancellable* quitting;
+  int shown = 0;
+};
+
+constexpr char kPromptsKey[] = "tessary-prompts";
+
+struct PromptAnswer {
+  std::shared_ptr<Prompts> prompts;
+  GAsyncReadyCallback callback;
+  gpointer data;
+};
+
+void promptAnswered(GObject* source, GAsyncResult* result, gpointer data) {
+  const std::unique_ptr<PromptAnswer> answer(static_cast<PromptAnswer*>(data));
+  --answer->prompts->shown;
+  answer->callback(source, result, answer->data);
+}
+
+const SecretServiceClass& libsecretsOwn(SecretService* keyring) {
+  return *SECRET_SERVICE_CLASS(g_type_class_peek_parent(G_OBJECT_GET_CLASS(keyring)));
+}
+
+/// libsecret has every prompt of the keyring shown through here, whichever call needs it. A
+/// prompt ends with `quitting`, not with its call.
+void promptUntilQuitting(SecretService* keyring, SecretPrompt* prompt, const GVariantType* type,
+                         GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
+  auto* const held =
+      static_cast<std::shared_ptr<Prompts>*>(g_object_get_data(G_OBJECT(keyring), kPromptsKey));
+  if (!held) {
+    return libsecretsOwn(keyring).prompt_async(keyring, prompt, type, cancellable, callback, data);
+  }
+  const std::shared_ptr<Prompts>& prompts = *held;
+  ++prompts->shown;
+  libsecretsOwn(keyring).prompt_async(keyring, prompt, type, prompts->quitting, promptAnswered,
+                                      new PromptAnswer{prompts, callback, data});
+}
+
+/// The keyring's service, but for its prompts, which end when the program quits.
+GType keyringType() {
+  static const GType type = g_type_register_static_simple(
+      SECRET_TYPE_SERVICE, "TessaryKeyring", sizeof(SecretServiceClass),
+      [](gpointer type, gpointer /*data*/) {
+        static_cast<SecretServiceClass*>(type)->prompt_async = promptUntilQuitting;
+      },
+      sizeof(SecretService), nullptr, GTypeFlags{});
+  return type;
+}
+
+using Source = Owned<GSource, g_source_unref>;
+
+/// Wakes the context's loop when `cancellable` is cancelled.
+Source wakeOn(GCancellable* cancellable, GMainContext* context) {
+  Source source(g_cancellable_source_new(cancellable));
+  g_source_set_callback(source.get(),
+                        G_SOURCE_FUNC(+[](GCancellable*, gpointer) { return G_SOURCE_CONTINUE; }),
+                        nullptr, nullptr);
+  g_source_attach(source.get(), context);
+  return source;
+}
+
 /// Calls of libsecret on a context of this thread's own, which keeps their callbacks away from the
-/// main thread's loop. A closing keychain ends the wait for an answer at once: libsecret may never
-/// answer a call whose prompt it was told to take down.
+/// main thread's loop. `ending` ends the wait for any answer at once, and `quitting` the wait for
+/// one that an unlock prompt holds up: libsecret may never answer a call whose prompt it was told
+/// to take down.
 class SecretCalls {
  public:
-  explicit SecretCalls(GCancellable* closing)
-      : closing_(closing), wakeOnClosing_(g_cancellable_source_new(closing)) {
-    g_source_set_callback(wakeOnClosing_.get(),
-                          G_SOURCE_FUNC(+[](GCancellable*, gpointer) { return G_SOURCE_CONTINUE; }),
-                          nullptr, nullptr);
-    g_source_attach(wakeOnClosing_.get(), context_.get());
+  SecretCalls(GCancellable* ending, GCancellable* quitting)
+      : ending_(ending),
+        prompts_(std::make_shared<Prompts>(quitting)),
+        wakeOnEnding_(wakeOn(ending, context_.get())),
+        wakeOnQuitting_(wakeOn(quitting, context_.get())) {
     g_main_context_push_thread_default(context_.get());
   }
   ~SecretCalls() {
-    g_source_destroy(wakeOnClosing_.get());
+    g_source_destroy(wakeOnEnding_.get());
+    g_source_destroy(wakeOnQuitting_.get());
     // Lets the callbacks that are due finish.
     while (g_main_context_iteration(context_.get(), FALSE)) {
     }
@@ -78,14 +143,19 @@ class SecretCalls {
   SecretCalls(const SecretCalls&) = delete;
   SecretCalls& operator=(const SecretCalls&) = delete;
 
+  /// The prompts of `keyring`, which keyringType() made, are this request's.
+  void watchPrompts(SecretService* keyring) {
+    g_object_set_data_full(
+        G_OBJECT(keyring), kPromptsKey, new std::shared_ptr<Prompts>(prompts_),
+        [](gpointer held) { delete static_cast<std::shared_ptr<Prompts>*>(held); });
+  }
+
   /// `begin(cancellable, callback, data)` starts an asynchronous function, and `finish(result,
   /// error)` takes its answer.
   auto call(auto begin, auto finish) {
     const auto answer = std::make_shared<Answer>();
-    begin(closing_, keepAnswer, new std::shared_ptr<Answer>(answer));
-    while (!answer->result && !g_cancellable_is_cancelled(closing_)) {
-      g_main_context_iteration(context_.get(), TRUE);
-    }
+    begin(ending_, keepAnswer, new std::shared_ptr<Answer>(answer));
+    while (!answer->result && !isGivenUp()) g_main_context_iteration(context_.get(), TRUE);
     if (!answer->result) throw CancellationError();
     GError* failure = nullptr;
     const auto result = finish(answer->result.get(), &failure);
@@ -96,9 +166,16 @@ class SecretCalls {
   }
 
  private:
-  GCancellable* closing_;
+  bool isGivenUp() const {
+    return g_cancellable_is_cancelled(ending_) ||
+           (prompts_->shown > 0 && g_cancellable_is_cancelled(prompts_->quitting));
+  }
+
+  GCancellable* ending_;
+  const std::shared_ptr<Prompts> prompts_;
   const Owned<GMainContext, g_main_context_unref> context_{g_main_context_new()};
-  const Owned<GSource, g_source_unref> wakeOnClosing_;
+  const Source wakeOnEnding_;
+  const Source wakeOnQuitting_;
 };
 
 std::vector<Item> findAndUnlock(SecretCalls& calls, SecretService* keyring,
@@ -150,28 +227,33 @@ class KeychainThread final : public Queue {
 };
 
 SecretServiceKeychain::SecretServiceKeychain()
-    : closing_(g_cancellable_new()), thread_(std::make_shared<KeychainThread>()) {}
+    : ending_(g_cancellable_new()),
+      quitting_(g_cancellable_new()),
+      thread_(std::make_shared<KeychainThread>()) {}
 
 SecretServiceKeychain::~SecretServiceKeychain() {
-  thread_->end([this] { close(); });
+  thread_->end([this] {
+    close();
+    g_cancellable_cancel(ending_.get());
+  });
 }
 
 QueuePtr SecretServiceKeychain::queue() { return thread_; }
 
-void SecretServiceKeychain::close() { g_cancellable_cancel(closing_.get()); }
+void SecretServiceKeychain::close() { g_cancellable_cancel(quitting_.get()); }
 
 template <class Request>
 auto SecretServiceKeychain::perform(Request request) {
-  if (g_cancellable_is_cancelled(closing_.get())) throw CancellationError();
   const std::scoped_lock lock(mutex_);
-  SecretCalls calls(closing_.get());
+  SecretCalls calls(ending_.get(), quitting_.get());
   try {
     // libsecret's shared connection would keep the session of a keyring that has since restarted.
     const Owned<SecretService, g_object_unref> keyring(calls.call(
         [](auto... then) {
-          secret_service_open(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, then...);
+          secret_service_open(keyringType(), nullptr, SECRET_SERVICE_OPEN_SESSION, then...);
         },
         [](auto... answer) { return secret_service_open_finish(answer...); }));
+    calls.watchPrompts(keyring.get());
     return request(calls, keyring.get());
   } catch (const KeychainError& error) {
     if (std::exchange(lastFailure_, error.what()) != error.what()) {

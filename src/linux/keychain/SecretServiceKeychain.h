@@ -16,7 +16,8 @@ class KeychainThread;
 class SecretServiceKeychain final : public Keychain {
  public:
   SecretServiceKeychain();
-  /// Closes, waits for the call under way to end, and runs no job of queue() after that.
+  /// Ends every call, the one under way included, waits for it, and runs no job of queue() after
+  /// that.
   ~SecretServiceKeychain() override;
 
   QueuePtr queue() override;
@@ -24,16 +25,18 @@ class SecretServiceKeychain final : public Keychain {
   void store(const std::string& service, const std::string& account, ByteView secret) override;
   void removeAll(const std::string& service) override;
 
-  /// From now on every call ends at once with CancellationError, the one under way included, and
-  /// the keyring takes down its unlock prompt. For a program that quits, so that nobody goes on
-  /// waiting for a user who will not answer.
+  /// From now on nobody is asked to unlock the keyring: a call that waits for the prompt, or would
+  /// need one, ends at once with CancellationError, and the keyring takes the prompt down. The
+  /// others go on, so that a key that has just come is kept. For a program that quits, so that
+  /// nobody goes on waiting for a user who will not answer. Any thread.
   void close();
 
  private:
   template <class Request>
   auto perform(Request request);
 
-  const Owned<GCancellable, g_object_unref> closing_;
+  const Owned<GCancellable, g_object_unref> ending_;
+  const Owned<GCancellable, g_object_unref> quitting_;
   /// One request at a time, so that the user is asked only once to unlock the keyring.
   std::mutex mutex_;
   std::string lastFailure_;

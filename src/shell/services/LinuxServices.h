@@ -25,7 +25,8 @@ class LinuxServices {
   explicit LinuxServices(Scheduler& scheduler);
 
   X11Desktop& desktop() { return desktop_; }
-  /// For the end: every keychain call, one that waits for an unlock prompt included, ends at once.
+  /// For the end: a keychain call that waits for an unlock prompt ends at once, and no other asks
+  /// again. Those that need no prompt finish.
   void closeKeychain() { keychain_.close(); }
   SenderServices senderServices(PatternWindows& patternWindows);
   SenderController::UsbWatchers usbWatchers();

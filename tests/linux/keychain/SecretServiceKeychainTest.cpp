@@ -17,6 +17,14 @@ namespace {
 const std::string kID = "0F8FAD5B-D9CB-469F-A165-70867728950E";
 constexpr auto kPromptly = 2s;
 
+/// Runs `call` on the keychain's queue.
+template <class Call>
+auto later(Keychain& keychain, Call call) {
+  auto task = std::make_shared<std::packaged_task<std::invoke_result_t<Call&>()>>(call);
+  keychain.queue()->post([task] { (*task)(); });
+  return task->get_future();
+}
+
 class SecretServiceTest : public testing::Test {
  protected:
   const MessageBus bus = MessageBus::session();
@@ -73,14 +81,37 @@ TEST_F(SecretServiceTest, AMissingOrLockedKeyringIsAnErrorAndNotAnEmptyOne) {
   EXPECT_THROW(keychain.removeAll("service"), KeychainError);
 }
 
-// As when the program quits while the keyring asks its user, who is not there.
-TEST_F(SecretServiceTest, GoingAwayDuringAnUnlockPromptEndsTheCallAndRunsNoOther) {
-  const XServer desktop;
+// As when the program quits just after a device has handed over its key on the cable.
+TEST_F(SecretServiceTest, QuittingLetsTheCallsThatNeedNoPromptFinish) {
   const KeyringDaemon keyring(bus);
-  keychain.store("service", "account", Bytes{1});
-  const KeyringPrompter prompter(bus, desktop.environment());
-  keyring.lock();
+  const Bytes key = patternedBytes(32);
+  auto stored = later(keychain, [&] { PairingTransport(keychain).store(key, kID); });
+  auto found = later(keychain, [&] { return PairingTransport(keychain).read(kID); });
+  keychain.close();
 
+  ASSERT_EQ(found.wait_for(kPromptly), std::future_status::ready);
+  EXPECT_NO_THROW(stored.get());
+  EXPECT_EQ(found.get(), key);
+  SecretServiceKeychain next;
+  EXPECT_EQ(PairingTransport(next).read(kID), key);
+}
+
+/// A locked keyring that holds an item, and the desktop's prompt to unlock it, which nobody
+/// answers.
+class LockedKeyringTest : public SecretServiceTest {
+ protected:
+  LockedKeyringTest() {
+    keychain.store("service", "account", Bytes{1});
+    keyring.lock();
+  }
+
+  const XServer desktop;
+  const KeyringDaemon keyring{bus};
+  const KeyringPrompter prompter{bus, desktop.environment()};
+};
+
+// As when the program quits while the keyring asks its user, who is not there.
+TEST_F(LockedKeyringTest, GoingAwayDuringAnUnlockPromptEndsTheCallAndRunsNoOther) {
   auto closing = std::make_unique<SecretServiceKeychain>();
   std::exception_ptr answer;
   std::atomic<bool> answered = false;
@@ -106,6 +137,31 @@ TEST_F(SecretServiceTest, GoingAwayDuringAnUnlockPromptEndsTheCallAndRunsNoOther
   EXPECT_THROW(std::rethrow_exception(answer), CancellationError);
   EXPECT_FALSE(laterCallRan);
   EXPECT_TRUE(waitUntil([&] { return !prompter.isAsking(); })) << "the prompt stayed";
+}
+
+TEST_F(LockedKeyringTest, QuittingEndsAnUnlockPromptAtOnce) {
+  auto asking = later(keychain, [&] { return keychain.read("service", "account"); });
+  ASSERT_TRUE(waitUntil([&] { return prompter.isAsking(); }));
+  keychain.close();
+
+  // Without an answer, the call would wait until the keychain goes.
+  ASSERT_EQ(asking.wait_for(kPromptly), std::future_status::ready);
+  EXPECT_THROW(asking.get(), CancellationError);
+  EXPECT_TRUE(waitUntil([&] { return !prompter.isAsking(); })) << "the prompt stayed";
+}
+
+TEST_F(LockedKeyringTest, AfterQuittingTheCallsThatWouldAskEndAtOnceAndTheOthersRun) {
+  keychain.close();
+  auto storing = later(keychain, [&] { keychain.store("service", "other", Bytes{2}); });
+  auto reading = later(keychain, [&] { return keychain.read("service", "account"); });
+  auto findingNothing = later(keychain, [&] { return keychain.read("elsewhere", "account"); });
+
+  ASSERT_EQ(findingNothing.wait_for(kPromptly), std::future_status::ready);
+  EXPECT_THROW(storing.get(), CancellationError);
+  EXPECT_THROW(reading.get(), CancellationError);
+  EXPECT_EQ(findingNothing.get(), std::nullopt);
+  EXPECT_FALSE(prompter.isAsking());
+  EXPECT_EQ(log.count("the keyring is unavailable"), 0);
 }
 
 }  // namespace
