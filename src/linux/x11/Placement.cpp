@@ -184,17 +184,33 @@ void sendHome(std::vector<Ours>& ours, std::vector<std::size_t>& pending,
   }
 }
 
+/// The desktop as it stands: the fixed monitors, then ours, and which of them the main one's piece
+/// holds.
+struct Desktop {
+  std::vector<PixelRect> all;
+  std::vector<bool> joined;
+};
+
+/// None when `main` is not among the monitors.
+std::optional<Desktop> desktopOf(const std::vector<Ours>& ours, const std::vector<PixelRect>& fixed,
+                                 const PixelRect& main) {
+  Desktop desktop{.all = fixed};
+  for (const Ours& one : ours) desktop.all.push_back(one.rect);
+  const auto found = std::ranges::find(desktop.all, main);
+  if (found == desktop.all.end()) return std::nullopt;
+  desktop.joined = pieceOf(found - desktop.all.begin(), desktop.all);
+  return desktop;
+}
+
 /// Moves the piece of the desktop that holds `ours[cutOff]` the shortest way until it touches the
-/// piece of `main`, or, failing that, settles each of ours in it beside the main monitor.
-void rejoin(std::vector<Ours>& ours, std::size_t cutOff, const std::vector<PixelRect>& fixed,
-            const PixelRect& main) {
-  std::vector<PixelRect> all = fixed;
-  for (const Ours& one : ours) all.push_back(one.rect);
-  const std::size_t mainIndex = std::ranges::find(all, main) - all.begin();
-  const std::vector<bool> joined = pieceOf(mainIndex, all);
-  const std::vector<bool> piece = pieceOf(fixed.size() + cutOff, all);
+/// piece of `main`, or, failing that, settles each of ours in it beside the main monitor. The
+/// first `fixedCount` of the desktop's monitors are not ours.
+void rejoin(std::vector<Ours>& ours, std::size_t cutOff, std::size_t fixedCount,
+            const Desktop& desktop, const PixelRect& main) {
+  const std::vector<PixelRect>& all = desktop.all;
+  const std::vector<bool> piece = pieceOf(fixedCount + cutOff, all);
   // The user's monitors never move, nor what is joined to them.
-  for (std::size_t index = 0; index < fixed.size(); ++index) {
+  for (std::size_t index = 0; index < fixedCount; ++index) {
     if (piece[index]) return;
   }
 
@@ -206,11 +222,11 @@ void rejoin(std::vector<Ours>& ours, std::size_t cutOff, const std::vector<Pixel
       continue;
     }
     for (std::size_t other = 0; other < all.size(); ++other) {
-      if (joined[other]) addShiftsOnto(all[one], all[other], shifts);
+      if (desktop.joined[other]) addShiftsOnto(all[one], all[other], shifts);
     }
   }
   std::ranges::sort(shifts, {}, [](const Shift& shift) { return std::abs(shift.dx + shift.dy); });
-  const auto isInPiece = [&](std::size_t index) { return piece[fixed.size() + index]; };
+  const auto isInPiece = [&](std::size_t index) { return piece[fixedCount + index]; };
   for (const Shift& shift : shifts) {
     bool isFree = true;
     for (std::size_t index = 0; index < ours.size(); ++index) {
@@ -235,24 +251,19 @@ void rejoin(std::vector<Ours>& ours, std::size_t cutOff, const std::vector<Pixel
 }
 
 /// The one of `ours` that the change cut off from the desktop and lies nearest to it, if any.
-std::optional<std::size_t> nearestCutOff(const std::vector<Ours>& ours,
-                                         const std::vector<PixelRect>& fixed, const PixelRect& main,
+std::optional<std::size_t> nearestCutOff(const std::vector<Ours>& ours, std::size_t fixedCount,
+                                         const Desktop& desktop,
                                          const std::vector<std::size_t>& givenUp) {
-  std::vector<PixelRect> all = fixed;
-  for (const Ours& one : ours) all.push_back(one.rect);
-  const std::size_t mainIndex = std::ranges::find(all, main) - all.begin();
-  if (mainIndex == all.size()) return std::nullopt;
-  const std::vector<bool> joined = pieceOf(mainIndex, all);
   std::optional<std::size_t> nearest;
   int nearestDistance = 0;
   for (std::size_t index = 0; index < ours.size(); ++index) {
-    if (!ours[index].wasJoined || joined[fixed.size() + index] ||
+    if (!ours[index].wasJoined || desktop.joined[fixedCount + index] ||
         std::ranges::count(givenUp, index) > 0) {
       continue;
     }
-    for (std::size_t other = 0; other < all.size(); ++other) {
-      if (!joined[other]) continue;
-      const int apart = distance(ours[index].rect, all[other]);
+    for (std::size_t other = 0; other < desktop.all.size(); ++other) {
+      if (!desktop.joined[other]) continue;
+      const int apart = distance(ours[index].rect, desktop.all[other]);
       if (!nearest || apart < nearestDistance) {
         nearest = index;
         nearestDistance = apart;
@@ -296,10 +307,12 @@ void arrange(std::vector<Ours>& ours, const std::vector<PixelRect>& fixed, const
   // Each round joins a piece to the desktop, or gives up on one.
   std::vector<std::size_t> givenUp;
   for (std::size_t round = 0; round < 2 * ours.size(); ++round) {
-    const auto cutOff = nearestCutOff(ours, fixed, main, givenUp);
+    const auto desktop = desktopOf(ours, fixed, main);
+    const auto cutOff =
+        desktop ? nearestCutOff(ours, fixed.size(), *desktop, givenUp) : std::nullopt;
     if (!cutOff) break;
     const PixelRect before = ours[*cutOff].rect;
-    rejoin(ours, *cutOff, fixed, main);
+    rejoin(ours, *cutOff, fixed.size(), *desktop, main);
     if (ours[*cutOff].rect == before) givenUp.push_back(*cutOff);
   }
 }
