@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "linux/x11/PixelRect.h"
+#include "base/layout/PixelRect.h"
 #include "platform/Clock.h"
 
 namespace tessary {

@@ -20,7 +20,9 @@ struct Attachment {
   double overlap;
 };
 
-std::string storageKey(const std::string& device) { return "displayOrigin." + device; }
+constexpr std::string_view kStoragePrefix = "displayOrigin.";
+
+std::string storageKey(const std::string& device) { return std::string(kStoragePrefix) + device; }
 
 bool isBeside(Side side) { return side == Side::left || side == Side::right; }
 
@@ -96,6 +98,16 @@ void DisplayArrangement::save(Point origin, Size size, const std::string& device
     stored.push_back(static_cast<std::int64_t>(*found));
   }
   defaults_.set(storageKey(device), std::move(stored));
+  share();
+}
+
+void DisplayArrangement::share() const {
+  std::map<std::string, Rect> places;
+  for (const std::string& key : defaults_.keys(std::string(kStoragePrefix))) {
+    const std::string device = key.substr(kStoragePrefix.size());
+    if (const auto placement = load(device)) places[device] = placement->rect;
+  }
+  displays_.rememberPlaces(std::move(places));
 }
 
 std::optional<Point> DisplayArrangement::origin(Size size, const std::string& device,

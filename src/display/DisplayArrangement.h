@@ -25,7 +25,10 @@ class DisplayArrangement {
       : defaults_(defaults), displays_(displays) {}
 
   std::optional<Placement> load(const std::string& device) const;
+  /// Also tells the desktop, as share() does.
   void save(Point origin, Size size, const std::string& device) const;
+  /// Tells the desktop every saved place, by device, by which it arranges the displays.
+  void share() const;
   /// Where this device's display of `size` belongs; none when nothing is saved. `resizing` is the
   /// display itself when it already exists.
   std::optional<Point> origin(Size size, const std::string& device,

@@ -47,7 +47,7 @@ Task<> ExtendSetup::setupExtend(PhoneInfo hello) {
   }
   const VirtualDisplayPtr display = co_await bringOnline(hello, *plan);
   if (plan->requested != plan->bootstrap) {
-    co_await promote(display, *plan, planner_.deviceKey(hello));
+    co_await promote(display, *plan);
   }
   desktop_.attachInput();
   co_await desktop_.startCapture(display, hello);
@@ -75,17 +75,18 @@ VirtualDisplay::Request ExtendSetup::requestFor(const PhoneInfo& hello,
   const bool isUnnamed = identity_.endpointName.starts_with("iPhone / iPad");
   const bool isPortrait = plan.requested.pointsHigh > plan.requested.pointsWide;
   const std::string key = planner_.deviceKey(hello);
-  return {
-      .name = "Brightweave — " + (isUnnamed ? hello.kind() : identity_.endpointName),
-      .canvas = plan.bootstrap,
-      .descriptorMaxPixelsPerAxis = plan.descriptorMaxPixelsPerAxis,
-      .sizeInMillimeters = isPortrait ? kPortraitMillimeters : kLandscapeMillimeters,
-      .serialNum = identity_.displaySerial + offset,
-      .productID = VirtualDisplay::kBaseProductID + offset,
-      .restoreOrigin = desktop_.arrangement().origin(plan.bootstrap.cgSize(), key, std::nullopt),
-      .onOriginChange = [arrangement = desktop_.arrangement(), key](
-                            Point origin, Size size) { arrangement.save(origin, size, key); },
-      .onModeRefused = scope_.hop(events_.onModeRefused)};
+  // The desktop shows the display at its place from the start, and knows it from every saved one.
+  desktop_.arrangement().share();
+  return {.name = "Brightweave — " + (isUnnamed ? hello.kind() : identity_.endpointName),
+          .canvas = plan.bootstrap,
+          .descriptorMaxPixelsPerAxis = plan.descriptorMaxPixelsPerAxis,
+          .sizeInMillimeters = isPortrait ? kPortraitMillimeters : kLandscapeMillimeters,
+          .serialNum = identity_.displaySerial + offset,
+          .productID = VirtualDisplay::kBaseProductID + offset,
+          .placeKey = key,
+          .onOriginChange = [arrangement = desktop_.arrangement(), key](
+                                Point origin, Size size) { arrangement.save(origin, size, key); },
+          .onModeRefused = scope_.hop(events_.onModeRefused)};
 }
 
 Task<VirtualDisplayPtr> ExtendSetup::bringOnline(PhoneInfo hello, VirtualCanvasPlan plan) {
@@ -150,10 +151,9 @@ Task<bool> ExtendSetup::comesOnline(VirtualDisplayPtr display) {
   }
 }
 
-Task<> ExtendSetup::promote(VirtualDisplayPtr display, VirtualCanvasPlan plan,
-                            std::string deviceKey) {
+Task<> ExtendSetup::promote(VirtualDisplayPtr display, VirtualCanvasPlan plan) {
   const std::string bootstrap = describePixels(plan.bootstrap);
-  if (!co_await desktop_.resizeInPlace(display, plan.requested, deviceKey)) {
+  if (!co_await desktop_.resizeInPlace(display, plan.requested)) {
     Log::info("large virtual display mode was rejected — continuing with a {} desktop canvas",
               bootstrap);
     co_return;
@@ -170,7 +170,7 @@ Task<> ExtendSetup::promote(VirtualDisplayPtr display, VirtualCanvasPlan plan,
         error.what(), bootstrap);
     failure = std::current_exception();
   }
-  if (!co_await desktop_.resizeInPlace(display, plan.bootstrap, deviceKey)) {
+  if (!co_await desktop_.resizeInPlace(display, plan.bootstrap)) {
     std::rethrow_exception(failure);
   }
   co_await desktop_.findForCapture(display, plan.bootstrap.cgSize());

@@ -37,7 +37,7 @@ class ExtendSetup {
   Task<VirtualDisplayPtr> create(PhoneInfo hello, VirtualCanvasPlan plan, std::uint32_t offset,
                                  int attempts);
   Task<bool> comesOnline(VirtualDisplayPtr display);
-  Task<> promote(VirtualDisplayPtr display, VirtualCanvasPlan plan, std::string deviceKey);
+  Task<> promote(VirtualDisplayPtr display, VirtualCanvasPlan plan);
 
   Scope scope_;
   const DisplayServices services_;

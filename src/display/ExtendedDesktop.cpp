@@ -64,13 +64,12 @@ Task<> ExtendedDesktop::findForCapture(VirtualDisplayPtr display,
                       findSCDisplay(services_.screenCapture, display->displayID(), expectedSize));
 }
 
-Task<bool> ExtendedDesktop::resizeInPlace(VirtualDisplayPtr display, VirtualCanvasSize canvas,
-                                          std::string arrangementKey) {
+Task<bool> ExtendedDesktop::resizeInPlace(VirtualDisplayPtr display, VirtualCanvasSize canvas) {
   checkStillCurrent(display);
-  const auto origin = arrangement_.origin(canvas.cgSize(), arrangementKey, display->displayID());
+  // The desktop arranges the display at its new size in the same change, from its saved place.
   const auto stillCurrent = [this, resizing = display.get()] { return isCurrent(resizing); };
   const bool resized = co_await runOn(services_.scheduler.mainQueue(),
-                                      display->resize(canvas, origin, stillCurrent));
+                                      display->resize(canvas, std::nullopt, stillCurrent));
   checkStillCurrent(display);
   co_return resized;
 }

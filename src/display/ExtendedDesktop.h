@@ -41,9 +41,8 @@ class ExtendedDesktop {
 
   Task<VirtualCanvasSize> desktopCanvas(PhoneInfo hello);
   Task<> findForCapture(VirtualDisplayPtr display, std::optional<Size> expectedSize);
-  /// Whether the display took the new mode. It keeps to its saved place.
-  Task<bool> resizeInPlace(VirtualDisplayPtr display, VirtualCanvasSize canvas,
-                           std::string arrangementKey);
+  /// Whether the display took the new mode. The desktop arranges it at the new size.
+  Task<bool> resizeInPlace(VirtualDisplayPtr display, VirtualCanvasSize canvas);
   Task<> startCapture(VirtualDisplayPtr display, PhoneInfo hello);
 
  private:

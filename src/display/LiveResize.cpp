@@ -39,8 +39,7 @@ Task<bool> newModeComesOnline(ExtendedDesktop& desktop, VirtualDisplayPtr displa
 
 }  // namespace
 
-Task<bool> resizeExistingDisplay(ExtendedDesktop& desktop, PhoneInfo hello,
-                                 std::string arrangementKey) {
+Task<bool> resizeExistingDisplay(ExtendedDesktop& desktop, PhoneInfo hello) {
   const VirtualDisplayPtr display = desktop.virtualDisplay();
   if (!display || display->isTerminated()) co_return false;
   const VirtualCanvasSize canvas = co_await desktop.desktopCanvas(hello);
@@ -51,13 +50,13 @@ Task<bool> resizeExistingDisplay(ExtendedDesktop& desktop, PhoneInfo hello,
     co_await desktop.startCapture(display, hello);
     co_return true;
   }
-  if (!co_await desktop.resizeInPlace(display, canvas, arrangementKey)) {
+  if (!co_await desktop.resizeInPlace(display, canvas)) {
     Log::info("virtual display mode {} was rejected — resuming the existing {} desktop canvas",
               describePixels(canvas), describePixels(current));
     co_return co_await resumeExistingCanvas(desktop, display, hello);
   }
   if (!co_await newModeComesOnline(desktop, display, current)) {
-    if (!co_await desktop.resizeInPlace(display, current, arrangementKey)) co_return false;
+    if (!co_await desktop.resizeInPlace(display, current)) co_return false;
     co_return co_await resumeExistingCanvas(desktop, display, hello);
   }
   co_await desktop.startCapture(display, hello);

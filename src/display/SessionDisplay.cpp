@@ -98,7 +98,7 @@ Task<> SessionDisplay::mirrorMainDisplay(PhoneInfo hello, const char* whenThereI
 Task<> SessionDisplay::restartCapture(PhoneInfo hello) {
   if (mode_ == CaptureMode::mirror) {
     co_await mirrorMainDisplay(hello, "no display found");
-  } else if (!co_await resizeExistingDisplay(desktop_, hello, planner_.deviceKey(hello))) {
+  } else if (!co_await resizeExistingDisplay(desktop_, hello)) {
     desktop_.release();
     co_await setup_.setupExtend(hello);
   }

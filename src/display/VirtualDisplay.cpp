@@ -61,6 +61,7 @@ std::shared_ptr<VirtualDisplay> VirtualDisplay::create(const QueuePtr& mainQueue
                                   .productID = request.productID,
                                   .vendorID = kVendorID,
                                   .serialNumber = request.serialNum,
+                                  .placeKey = request.placeKey,
                                   .onTerminated = onTerminated},
                                  settingsFor(canvas));
   if (!display) {
@@ -168,8 +169,9 @@ void VirtualDisplay::manageOrigin() {
   using Kind = OriginRestore::Action::Kind;
   const auto action = originRestore_.tick(bounds.origin, scope_.now());
   if (action.kind == Kind::report && onOriginChange_) {
-    // A place that the desktop gave the display to keep itself in one piece is not the user's.
-    if (!displays_.isDisplaced(displayID_)) onOriginChange_(action.origin, canvas_.cgSize());
+    // Only a place that the user chose says where the user wants the display; the desktop's
+    // arrangement derives every other from those.
+    if (displays_.isPlacedByUser(displayID_)) onOriginChange_(action.origin, canvas_.cgSize());
   } else if (action.kind == Kind::apply) {
     const auto result = displays_.move(displayID_, action.origin);
     if (!result) return;

@@ -26,6 +26,8 @@ class VirtualDisplay {
     std::uint32_t productID = kBaseProductID;
     /// Where to hold the new display while the system settles.
     std::optional<Point> restoreOrigin;
+    /// Names the display's place among those that the desktop has been told of.
+    std::string placeKey;
     /// The user or the system moved the display.
     std::function<void(Point origin, Size size)> onOriginChange;
     /// The system keeps refusing this 2x mode.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,8 @@ struct SoftwareDisplayDescriptor {
   std::uint32_t productID = 0;
   std::uint32_t vendorID = 0;
   std::uint32_t serialNumber = 0;
+  /// Under which key of `Displays::rememberPlaces` the display's place is; empty for none.
+  std::string placeKey;
   /// The system took the display away. Any thread.
   std::function<void()> onTerminated;
 };
@@ -72,13 +75,17 @@ class Displays : public Interface {
 
   virtual std::optional<int> detachFromMirrorSet(DisplayId display) = 0;
   virtual int selectMode(DisplayId display, const DisplayMode& mode) = 0;
-  /// Moves a software display to `origin`, or as near as the desktop allows. A place that the
-  /// desktop cannot give yet, since another software display is in its way or not yet where it
-  /// belongs, is kept: the display goes there as soon as the others allow.
+  /// Puts a software display at `origin`, as the user would. The desktop keeps it there while its
+  /// arrangement allows.
   virtual std::optional<int> move(DisplayId display, Point origin) = 0;
-  /// The desktop keeps this software display away from where it was put, for now, to keep its
-  /// monitors in one piece. Where it is then says nothing of where the user wants it.
-  virtual bool isDisplaced(DisplayId display) = 0;
+  /// Where the user has put each device's display, present or not, by the `placeKey` of its
+  /// descriptor: the origin and the size that it had then. The desktop arranges the software
+  /// displays by these, and by nothing that happened before.
+  virtual void rememberPlaces(std::map<std::string, Rect> places) = 0;
+  /// Whether the software display stands where the user put it since it came, or where it first
+  /// stood when no place was known for it: a place worth remembering. Anywhere else the desktop's
+  /// arrangement keeps it, which says nothing of where the user wants it.
+  virtual bool isPlacedByUser(DisplayId display) = 0;
 
   /// Null when the system refuses.
   virtual std::unique_ptr<SoftwareDisplay> create(const SoftwareDisplayDescriptor& descriptor,

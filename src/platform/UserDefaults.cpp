@@ -17,4 +17,14 @@ std::optional<std::string> UserDefaults::text(const std::string& key) const {
   return get<std::string>(key);
 }
 
+std::vector<std::string> UserDefaults::keysOf(const std::map<std::string, Value>& values,
+                                              const std::string& prefix) {
+  std::vector<std::string> found;
+  for (auto item = values.lower_bound(prefix);
+       item != values.end() && item->first.starts_with(prefix); ++item) {
+    found.push_back(item->first);
+  }
+  return found;
+}
+
 }  // namespace tessary

@@ -24,6 +24,8 @@ class UserDefaults : public Interface {
   virtual std::optional<Value> value(const std::string& key) const = 0;
   virtual void set(const std::string& key, Value value) = 0;
   virtual void remove(const std::string& key) = 0;
+  /// The keys that begin with `prefix`, in order.
+  virtual std::vector<std::string> keys(const std::string& prefix) const = 0;
 
   bool contains(const std::string& key) const { return value(key).has_value(); }
 
@@ -41,6 +43,10 @@ class UserDefaults : public Interface {
   bool flag(const std::string& key, bool whenAbsent = false) const;
   /// A text, or an integer in decimal.
   std::optional<std::string> text(const std::string& key) const;
+
+ protected:
+  static std::vector<std::string> keysOf(const std::map<std::string, Value>& values,
+                                         const std::string& prefix);
 };
 
 }  // namespace tessary

@@ -75,10 +75,10 @@ TEST_F(VirtualDisplayTest, IsNotMovedBackToWhereTheSystemFirstKeptItWhenItGetsIt
 TEST_F(VirtualDisplayTest, APlaceThatTheDesktopGivesItToStayInOnePieceIsNotTheUsers) {
   create({1000, 800});
   scheduler.advance(2s);
-  displays.newest().displaced = true;
+  displays.newest().placedByUser = false;
   origin() = {0, 1080};
   scheduler.advance(10s);
-  displays.newest().displaced = false;
+  displays.newest().placedByUser = true;
   origin() = {-1000, 0};
   scheduler.advance(10s);
   EXPECT_THAT(reported, ElementsAre(Point{1920, 0}, Point{-1000, 0}));

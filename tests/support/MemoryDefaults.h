@@ -21,6 +21,10 @@ class MemoryDefaults final : public UserDefaults {
     const std::scoped_lock lock(mutex_);
     values_.erase(key);
   }
+  std::vector<std::string> keys(const std::string& prefix) const override {
+    const std::scoped_lock lock(mutex_);
+    return keysOf(values_, prefix);
+  }
 
  private:
   mutable std::mutex mutex_;

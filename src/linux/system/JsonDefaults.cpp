@@ -64,6 +64,11 @@ std::optional<Value> JsonDefaults::value(const std::string& key) const {
   return found == values_.end() ? std::nullopt : std::optional(found->second);
 }
 
+std::vector<std::string> JsonDefaults::keys(const std::string& prefix) const {
+  const std::scoped_lock lock(mutex_);
+  return keysOf(values_, prefix);
+}
+
 void JsonDefaults::set(const std::string& key, Value value) { change(key, std::move(value)); }
 
 void JsonDefaults::remove(const std::string& key) { change(key, std::nullopt); }

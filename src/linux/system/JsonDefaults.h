@@ -21,6 +21,7 @@ class JsonDefaults final : public UserDefaults {
   std::optional<Value> value(const std::string& key) const override;
   void set(const std::string& key, Value value) override;
   void remove(const std::string& key) override;
+  std::vector<std::string> keys(const std::string& prefix) const override;
 
  private:
   /// No value stands for a removal.

@@ -26,6 +26,8 @@ class LayoutChange {
                           double refreshRate);
   void move(xcb_randr_output_t output, const PixelRect& rect);
   void turnOff(xcb_randr_output_t output);
+  /// Plans these CRTCs instead of what was planned so far.
+  void replan(std::vector<ScreenLayout::Crtc> crtcs) { planned_ = std::move(crtcs); }
 
   /// False when the server refused, which leaves everything as it was.
   bool commit();

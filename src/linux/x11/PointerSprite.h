@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "linux/x11/PixelRect.h"
+#include "base/layout/PixelRect.h"
 #include "linux/x11/XConnection.h"
 #include "platform/Bytes.h"
 

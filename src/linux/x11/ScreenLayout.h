@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "linux/x11/PixelRect.h"
+#include "base/layout/PixelRect.h"
 #include "linux/x11/XConnection.h"
 #include "platform/Geometry.h"
 

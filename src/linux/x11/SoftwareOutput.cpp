@@ -9,7 +9,6 @@
 
 #include "base/log/Log.h"
 #include "linux/x11/LayoutChange.h"
-#include "linux/x11/Placement.h"
 
 namespace tessary {
 
@@ -33,35 +32,16 @@ PixelRect rectAt(Point origin, const SoftwareDisplaySettings& settings,
           wholePixels(static_cast<double>(settings.pointsHigh) * layout.scale)};
 }
 
-/// The outputs that are on, but for `except`.
-Outputs othersThan(xcb_randr_output_t except, const ScreenLayout& layout) {
-  Outputs others;
-  for (const Output& output : layout.outputs) {
-    if (output.id != except && layout.crtcOf(output.id)) others.push_back(output.id);
-  }
-  return others;
-}
-
-std::vector<Placement::Neighbour> neighboursOf(xcb_randr_output_t output,
-                                               const ScreenLayout& layout,
-                                               const Outputs& movable = {}) {
-  std::vector<Placement::Neighbour> neighbours;
-  for (const auto other : othersThan(output, layout)) {
-    neighbours.push_back({layout.rectOf(other), std::ranges::count(movable, other) > 0});
-  }
-  return neighbours;
-}
-
-PixelRect settledAt(Point origin, const SoftwareDisplaySettings& settings,
-                    xcb_randr_output_t output, const ScreenLayout& layout) {
-  return Placement::settle(rectAt(origin, settings, layout), layout.rectOf(layout.main),
-                           neighboursOf(output, layout));
-}
-
-PixelRect rightOfAll(const SoftwareDisplaySettings& settings, xcb_randr_output_t output,
-                     const ScreenLayout& layout) {
+/// Beside the rightmost monitor: where a display stands until the arrangement has a place for it.
+PixelRect rightOfAll(const SoftwareDisplaySettings& settings, const ScreenLayout& layout) {
   const PixelRect size = rectAt({}, settings, layout);
-  return Placement::rightOfAll(size.width, size.height, neighboursOf(output, layout));
+  PixelRect rightmost;
+  for (const auto& crtc : layout.crtcs) {
+    if (crtc.isOn() && (rightmost.isEmpty() || crtc.rect.right() > rightmost.right())) {
+      rightmost = crtc.rect;
+    }
+  }
+  return {rightmost.right(), rightmost.y, size.width, size.height};
 }
 
 bool hasClientMonitors(const XConnection& x) { return ScreenLayout::speaks(x, 5); }
@@ -142,15 +122,25 @@ void announceConnection(const XConnection& x, const Output& output) {
   x.reply(xcb_randr_get_screen_resources_reply, x.send(xcb_randr_get_screen_resources, x.root()));
 }
 
+/// Commits the change with the software displays arranged, or the change alone when X refuses
+/// that layout, as it does one that would make the screen too large.
+bool commitArranged(LayoutChange& change, xcb_randr_output_t shown,
+                    const SoftwareOutput::Arrange& arrange) {
+  const auto alone = change.planned();
+  arrange(change, shown);
+  if (change.planned() == alone) return change.commit();
+  if (change.commit()) return true;
+  Log::info("the X server refused the arranged monitors — making the change alone");
+  change.replan(alone);
+  return change.commit();
+}
+
 bool commitAt(LayoutChange& change, xcb_randr_output_t id, const PixelRect& rect,
               const SoftwareDisplaySettings& settings, const SoftwareOutput::Arrange& arrange) {
   const Output* output = change.before().output(id);
   if (!output) return false;
   bool isShown = change.show(*output, rect, settings.refreshRate);
-  if (isShown) {
-    arrange(change);
-    isShown = change.commit();
-  }
+  if (isShown) isShown = commitArranged(change, id, arrange);
   change.removeUnusedModes(*output);
   return isShown;
 }
@@ -169,8 +159,9 @@ void turnOffUnlessInUse(LayoutChange& change, const Output& output) {
 void giveBack(const XConnection& x, LayoutChange& change, const std::vector<Output>& outputs,
               const SoftwareOutput::Arrange& arrange) {
   for (const Output& output : outputs) turnOffUnlessInUse(change, output);
-  arrange(change);
-  if (!change.commit()) Log::info("the X server refused to remove a virtual display");
+  if (!commitArranged(change, XCB_NONE, arrange)) {
+    Log::info("the X server refused to remove a virtual display");
+  }
   for (const Output& output : outputs) change.removeUnusedModes(output);
   removeMonitorsOf(x, outputs);
 }
@@ -191,8 +182,7 @@ std::optional<SoftwareOutput> SoftwareOutput::take(const XConnection& x,
     const Output& output = spare.front();
     // Named before it lights, so that nobody sees the output's own monitor in its place.
     taken.nameMonitorOn(x, output.id);
-    if (!commitAt(change, output.id, rightOfAll(settings, output.id, change.before()), settings,
-                  arrange)) {
+    if (!commitAt(change, output.id, rightOfAll(settings, change.before()), settings, arrange)) {
       refused.push_back(output.id);
       continue;
     }
@@ -226,7 +216,7 @@ void SoftwareOutput::sweep(const XConnection& x) {
   });
   if (abandoned.empty()) return;
   // A killed run's displays had their own places, which nobody knows any more.
-  giveBack(x, change, abandoned, [](LayoutChange&) {});
+  giveBack(x, change, abandoned, [](LayoutChange&, xcb_randr_output_t) {});
   Log::info("removed {} virtual display(s) left behind by an earlier run", abandoned.size());
 }
 
@@ -243,11 +233,9 @@ bool SoftwareOutput::moveToSpareOutput(const XConnection& x, const Arrange& arra
 
     const Output& next = spare.front();
     const Output* taken = layout.output(output);
-    // Where the display still shows, the new output takes its very place in the same change, so
-    // that no other monitor moves.
-    const PixelRect rect = taken && showsOurMode(layout, *taken)
-                               ? layout.rectOf(output)
-                               : settledAt(lastOrigin, settings, next.id, layout);
+    // Where the display still shows, the new output takes its very place in the same change.
+    const PixelRect rect = taken && showsOurMode(layout, *taken) ? layout.rectOf(output)
+                                                                 : rightOfAll(settings, layout);
     if (taken) turnOffUnlessInUse(change, *taken);
     nameMonitorOn(x, next.id);
     const bool isShown = commitAt(change, next.id, rect, settings, arrange);
@@ -267,16 +255,12 @@ bool SoftwareOutput::moveToSpareOutput(const XConnection& x, const Arrange& arra
 }
 
 bool SoftwareOutput::apply(const XConnection& x, const SoftwareDisplaySettings& wanted,
-                           const Outputs& siblings, const Arrange& arrange) {
+                           const Arrange& arrange) {
   LayoutChange change(x);
   const ScreenLayout& layout = change.before();
-  PixelRect rect = settledAt(lastOrigin, wanted, output, layout);
-  if (layout.crtcOf(output)) {
-    auto neighbours = neighboursOf(output, layout, siblings);
-    rect = Placement::resize(layout.rectOf(output), rect.width, rect.height,
-                             layout.rectOf(layout.main), neighbours);
-    const Outputs others = othersThan(output, layout);
-    for (std::size_t i = 0; i < others.size(); ++i) change.move(others[i], neighbours[i].rect);
+  PixelRect rect = rightOfAll(wanted, layout);
+  if (const PixelRect shown = layout.rectOf(output); !shown.isEmpty()) {
+    rect = {shown.x, shown.y, rect.width, rect.height};
   }
   if (!commitAt(change, output, rect, wanted, arrange)) return false;
   settings = wanted;
@@ -287,11 +271,6 @@ bool SoftwareOutput::move(const XConnection& x, const Arrange& arrange) const {
   LayoutChange change(x);
   return change.before().crtcOf(output) &&
          commitAt(change, output, change.before().rectOf(output), settings, arrange);
-}
-
-bool SoftwareOutput::moveRightOfAll(const XConnection& x, const Arrange& arrange) const {
-  LayoutChange change(x);
-  return commitAt(change, output, rightOfAll(settings, output, change.before()), settings, arrange);
 }
 
 void SoftwareOutput::release(const XConnection& x, const Arrange& arrange) const {
@@ -330,12 +309,6 @@ void SoftwareOutput::nameMonitorOn(const XConnection& x, xcb_randr_output_t show
   xcb_protocol_request_t request{
       .count = 2, .ext = &xcb_randr_id, .opcode = XCB_RANDR_SET_MONITOR, .isvoid = 1};
   xcb_send_request(x.get(), 0, &parts[2], &request);
-}
-
-PixelRect SoftwareOutput::homeAt(const ScreenLayout& layout, const PixelRect& shown) const {
-  if (!home) return shown;
-  const PixelRect corner = rectAt(*home, {}, layout);
-  return {corner.x, corner.y, shown.width, shown.height};
 }
 
 DisplayMode SoftwareOutput::mode() const {

@@ -12,15 +12,16 @@ class LayoutChange;
 /// X keeps a monitor after its creator has died, but not a selection. So each taken output has a
 /// selection owned by a window of ours, and one that has our modes but no owner was left behind.
 struct SoftwareOutput {
-  /// Places the other software displays in a change that one of them makes, before it is made.
-  using Arrange = std::function<void(LayoutChange&)>;
+  /// Places the software displays in a change that one of them makes, before it is made. `shown`
+  /// is the output on which the change shows that one, none when it leaves.
+  using Arrange = std::function<void(LayoutChange& change, xcb_randr_output_t shown)>;
 
   /// How the desktop names the display. X works its size in millimetres out for itself.
   struct Label {
     std::string name;
   };
 
-  /// Takes the first spare output that accepts the settings, and shows it right of the others.
+  /// Takes the first spare output that accepts the settings, and shows it where `arrange` puts it.
   static std::optional<SoftwareOutput> take(const XConnection& x,
                                             const SoftwareDisplaySettings& settings, Label label,
                                             const Arrange& arrange);
@@ -31,20 +32,15 @@ struct SoftwareOutput {
   /// removed it. False when no spare output will have the display.
   bool moveToSpareOutput(const XConnection& x, const Arrange& arrange);
 
-  /// Resizes it, or brings it back. `siblings` are the outputs that may be moved out of its way.
-  bool apply(const XConnection& x, const SoftwareDisplaySettings& wanted,
-             const std::vector<xcb_randr_output_t>& siblings, const Arrange& arrange);
-  /// Shows it where `arrange` puts it, which is at its home or as near as the desktop allows.
+  /// Resizes it, or brings it back, where `arrange` puts it.
+  bool apply(const XConnection& x, const SoftwareDisplaySettings& wanted, const Arrange& arrange);
+  /// Shows it where `arrange` puts it.
   bool move(const XConnection& x, const Arrange& arrange) const;
   /// Gives the desktop a monitor of our name on `shown`, which is where the output shows and is
   /// left out while the output is off. Clients wait for the change that holds the server, so one
   /// that lights or leaves an output names the monitor inside it.
   void nameMonitorOn(const XConnection& x, xcb_randr_output_t shown);
-  bool moveRightOfAll(const XConnection& x, const Arrange& arrange) const;
   void release(const XConnection& x, const Arrange& arrange) const;
-
-  /// Where it belongs at the size that it shows at `shown`: at its home, or else where it is.
-  PixelRect homeAt(const ScreenLayout& layout, const PixelRect& shown) const;
 
   /// The mode that was asked for. Its pixels are those of the stream, whatever the desktop's scale.
   DisplayMode mode() const;
@@ -61,11 +57,9 @@ struct SoftwareOutput {
   xcb_atom_t monitor = XCB_NONE;
   std::string monitorName;
   xcb_randr_output_t monitorOutput = XCB_NONE;
-  /// Where it was last seen, and comes back after it was turned off.
-  Point lastOrigin;
-  /// Where it was put last, by the user or by whoever asked: it shows there unless another display
-  /// stands in the way, or it was moved to keep the desktop in one piece. None until it is shown.
-  std::optional<Point> home;
+  /// Where it was last seen, from the main monitor's corner: a change of this that we did not
+  /// make is somebody else's move.
+  std::optional<PixelRect> lastSeen;
   std::function<void()> onTerminated;
 };
 

@@ -1,14 +1,23 @@
 #include "linux/x11/X11Displays.h"
 
+#include <cmath>
+
 #include "base/log/Log.h"
 #include "linux/x11/LayoutChange.h"
-#include "linux/x11/Placement.h"
 
 namespace tessary {
 
 namespace {
+
 constexpr int kRefused = XCB_RANDR_SET_CONFIG_FAILED;
+/// Stands for a display that is being made, which has no id until X has shown it.
+constexpr DisplayId kNewcomer = 0;
+
+DesktopArrangement::Screen screenOf(const ScreenLayout& layout) {
+  return {.main = layout.rectOf(layout.main), .scale = layout.scale};
 }
+
+}  // namespace
 
 class X11Displays::Handle final : public SoftwareDisplay {
  public:
@@ -117,10 +126,7 @@ std::string X11Displays::screenName(DisplayId display) {
 
 std::optional<int> X11Displays::detachFromMirrorSet(DisplayId display) {
   return change(display, [&](SoftwareOutput& ours) {
-    if (!isInMirrorSet(display)) return true;
-    if (!ours.moveRightOfAll(*x_, arrangeAround(display, false))) return false;
-    ours.home.reset();
-    return true;
+    return !isInMirrorSet(display) || ours.move(*x_, arrangeAround(display));
   });
 }
 
@@ -134,40 +140,43 @@ int X11Displays::selectMode(DisplayId display, const DisplayMode& mode) {
 
 std::optional<int> X11Displays::move(DisplayId display, Point origin) {
   return change(display, [&](SoftwareOutput& ours) {
-    ours.home = origin;
-    return ours.move(*x_, arrangeAround(display, true));
+    const auto now = snapshot();
+    const PixelRect shown = now->layout.rectOf(ours.output);
+    const Point corner = now->layout.toPixels(origin);
+    arrangement_.choose(display,
+                        {static_cast<int>(std::lround(corner.x)),
+                         static_cast<int>(std::lround(corner.y)), shown.width, shown.height},
+                        screenOf(now->layout));
+    return ours.move(*x_, arrangeAround(display));
   });
 }
 
-bool X11Displays::isDisplaced(DisplayId display) {
-  const auto now = snapshot();
-  const auto ours = now->software.find(display);
-  if (ours == now->software.end()) return false;
-  const PixelRect shown = now->layout.rectOf(ours->second.output);
-  return !shown.isEmpty() && ours->second.homeAt(now->layout, shown) != shown;
+void X11Displays::rememberPlaces(std::map<std::string, Rect> places) {
+  const std::scoped_lock lock(changeMutex_);
+  arrangement_.rememberPlaces(std::move(places));
+}
+
+bool X11Displays::isPlacedByUser(DisplayId display) {
+  return std::ranges::count(snapshot()->placedByUser, display) > 0;
 }
 
 std::unique_ptr<SoftwareDisplay> X11Displays::create(const SoftwareDisplayDescriptor& descriptor,
                                                      const SoftwareDisplaySettings& settings) {
   const std::scoped_lock lock(changeMutex_);
-  auto taken =
-      SoftwareOutput::take(*x_, settings, {descriptor.name}, arrangeAround(XCB_NONE, false));
+  arrangement_.add(kNewcomer, descriptor.placeKey);
+  auto taken = SoftwareOutput::take(*x_, settings, {descriptor.name}, arrangeAround(kNewcomer));
+  arrangement_.remove(kNewcomer);
   if (!taken) return nullptr;
   taken->onTerminated = descriptor.onTerminated;
   software_.emplace(taken->owner, *taken);
+  arrangement_.add(taken->owner, descriptor.placeKey);
   publish();
   return std::make_unique<Handle>(shared_from_this(), taken->owner);
 }
 
 bool X11Displays::apply(DisplayId display, const SoftwareDisplaySettings& settings) {
   return change(display, [&](SoftwareOutput& ours) {
-           std::vector<xcb_randr_output_t> siblings;
-           for (const auto& [id, sibling] : software_) siblings.push_back(sibling.output);
-           const bool wasAtHome = !isDisplaced(display);
-           if (!ours.apply(*x_, settings, siblings, arrangeAround(display, false))) return false;
-           // A new size is a new place only for a display that was where it belongs.
-           if (wasAtHome) ours.home.reset();
-           return true;
+           return ours.apply(*x_, settings, arrangeAround(display));
          }) == 0;
 }
 
@@ -175,7 +184,8 @@ void X11Displays::release(DisplayId display) {
   const std::scoped_lock lock(changeMutex_);
   const auto ours = software_.extract(display);
   if (!ours) return;
-  ours.mapped().release(*x_, arrangeAround(display, false));
+  arrangement_.remove(display);
+  ours.mapped().release(*x_, arrangeAround(display));
   publish();
 }
 
@@ -203,23 +213,25 @@ void X11Displays::refresh() {
     const std::scoped_lock lock(changeMutex_);
     ScreenLayout now = readLayout();
     acceptMovesByOthers(now);
-    rememberPlaces(now);
+    // The displays follow the user's monitors. A move of one of ours is simply the user's choice.
+    const bool monitorsChanged = usersMonitors(snapshot()->layout) != usersMonitors(now);
     for (auto ours = software_.begin(); ours != software_.end();) {
       // An output that has gone, or into which a monitor was plugged, is ours no longer. The
       // display goes on elsewhere while an output is spare: to its users, X took nothing away.
       const ScreenLayout::Output* output = now.output(ours->second.output);
       if (output && !output->hasEdid) {
         ++ours;
-      } else if (ours->second.moveToSpareOutput(*x_, arrangeAround(ours->first, false))) {
+      } else if (ours->second.moveToSpareOutput(*x_, arrangeAround(ours->first))) {
         moved.emplace_back(ours->first, output ? output->name : "an output that has gone");
         ++ours;
       } else {
-        ours->second.release(*x_, arrangeAround(ours->first, false));
+        arrangement_.remove(ours->first);
+        ours->second.release(*x_, arrangeAround(ours->first));
         if (ours->second.onTerminated) ended.push_back(ours->second.onTerminated);
         ours = software_.erase(ours);
       }
     }
-    if (moved.empty() && ended.empty()) {
+    if (moved.empty() && ended.empty() && !(monitorsChanged && rearrange(now))) {
       publish(std::move(now));
     } else {
       publish();
@@ -240,73 +252,110 @@ ScreenLayout X11Displays::readLayout() const {
   return ScreenLayout::read(reader_);
 }
 
-void X11Displays::rememberPlaces(const ScreenLayout& layout) {
+void X11Displays::noteWhereTheyAre(const ScreenLayout& layout) {
+  const PixelRect main = layout.rectOf(layout.main);
   for (auto& [id, ours] : software_) {
-    const Rect bounds = layout.toPoints(layout.rectOf(ours.output));
-    if (bounds.isEmpty()) continue;
-    ours.lastOrigin = bounds.origin;
-    if (!ours.home) ours.home = bounds.origin;
+    const PixelRect shown = layout.rectOf(ours.output);
+    if (!shown.isEmpty()) ours.lastSeen = shown.movedBy(-main.x, -main.y);
   }
 }
 
 void X11Displays::acceptMovesByOthers(const ScreenLayout& layout) {
-  // Every change of ours is remembered before the lock is let go, so any other move is somebody
-  // else's.
+  // Every change of ours is noted before the lock is let go, so any other move is somebody else's.
+  const PixelRect main = layout.rectOf(layout.main);
   for (auto& [id, ours] : software_) {
-    const Rect bounds = layout.toPoints(layout.rectOf(ours.output));
-    if (!bounds.isEmpty() && bounds.origin != ours.lastOrigin) ours.home = bounds.origin;
-  }
-}
-
-SoftwareOutput::Arrange X11Displays::arrangeAround(DisplayId actor, bool actorMoves) {
-  return [this, actor, actorMoves](LayoutChange& change) { arrange(change, actor, actorMoves); };
-}
-
-void X11Displays::arrange(LayoutChange& change, DisplayId actor, bool actorMoves) const {
-  const ScreenLayout& before = change.before();
-  std::vector<PixelRect> shownBefore;
-  for (const auto& crtc : before.crtcs) {
-    if (crtc.isOn()) shownBefore.push_back(crtc.rect);
-  }
-  const PixelRect mainBefore = before.rectOf(before.main);
-
-  PixelRect main;
-  std::vector<PixelRect> fixed;
-  std::vector<Placement::Ours> ours;
-  std::vector<xcb_randr_output_t> oursOutputs;
-  std::optional<std::size_t> moving;
-  for (const auto& crtc : change.planned()) {
-    if (!crtc.isOn()) continue;
-    if (std::ranges::count(crtc.outputs, before.main) > 0) main = crtc.rect;
-    const auto owner = std::ranges::find_if(software_, [&](const auto& entry) {
-      return crtc.outputs == std::vector{entry.second.output};
-    });
-    if (owner == software_.end() || (owner->first == actor && !actorMoves)) {
-      fixed.push_back(crtc.rect);
-      continue;
+    const PixelRect shown = layout.rectOf(ours.output);
+    if (shown.isEmpty()) continue;
+    const PixelRect seen = shown.movedBy(-main.x, -main.y);
+    if (ours.lastSeen && (seen.x != ours.lastSeen->x || seen.y != ours.lastSeen->y)) {
+      arrangement_.choose(id, shown, screenOf(layout));
     }
-    const PixelRect was = before.rectOf(owner->second.output);
-    if (owner->first == actor) moving = ours.size();
-    ours.push_back(
-        {.rect = crtc.rect,
-         .home = owner->second.homeAt(before, crtc.rect),
-         .wasJoined = !was.isEmpty() && Placement::isJoined(was, mainBefore, shownBefore)});
-    oursOutputs.push_back(owner->second.output);
+    ours.lastSeen = seen;
   }
-  // Without a monitor of the user's there is nothing to keep in one piece.
-  if (main.isEmpty() || ours.empty() || std::ranges::count(fixed, main) == 0) return;
+}
 
-  Placement::arrange(ours, fixed, main, moving);
-  for (std::size_t index = 0; index < ours.size(); ++index) {
-    change.move(oursOutputs[index], ours[index].rect);
+SoftwareOutput::Arrange X11Displays::arrangeAround(DisplayId actor) {
+  return [this, actor](LayoutChange& change, xcb_randr_output_t shown) {
+    arrange(change, actor, shown);
+  };
+}
+
+std::map<xcb_randr_output_t, PixelRect> X11Displays::arranged(
+    const ScreenLayout& before, const std::vector<ScreenLayout::Crtc>& planned, DisplayId actor,
+    xcb_randr_output_t shown) const {
+  std::map<xcb_randr_output_t, DisplayId> ours;
+  for (const auto& [id, software] : software_) {
+    const xcb_randr_output_t output = id == actor ? shown : software.output;
+    if (output != XCB_NONE) ours[output] = id;
   }
+  if (actor == kNewcomer && shown != XCB_NONE) ours[shown] = kNewcomer;
+
+  DesktopArrangement::Screen screen{.scale = before.scale};
+  std::map<DisplayId, DesktopArrangement::Extent> present;
+  std::map<DisplayId, xcb_randr_output_t> outputs;
+  for (const auto& crtc : planned) {
+    if (!crtc.isOn()) continue;
+    const auto owner = crtc.outputs.size() == 1 ? ours.find(crtc.outputs.front()) : ours.end();
+    if (owner != ours.end()) {
+      present[owner->second] = {crtc.rect.width, crtc.rect.height};
+      outputs[owner->second] = owner->first;
+    } else if (std::ranges::count(crtc.outputs, before.main) > 0) {
+      screen.main = crtc.rect;
+    } else {
+      screen.others.push_back(crtc.rect);
+    }
+  }
+  std::map<xcb_randr_output_t, PixelRect> rects;
+  // Without a monitor of the user's there is nothing to arrange around.
+  if (screen.main.isEmpty()) return rects;
+  for (const auto& [id, rect] : arrangement_.arrange(screen, present)) rects[outputs.at(id)] = rect;
+  return rects;
+}
+
+void X11Displays::arrange(LayoutChange& change, DisplayId actor, xcb_randr_output_t shown) {
+  // A move that somebody made just before this change is theirs, and the change keeps it.
+  acceptMovesByOthers(change.before());
+  for (const auto& [output, rect] : arranged(change.before(), change.planned(), actor, shown)) {
+    change.move(output, rect);
+  }
+}
+
+std::vector<PixelRect> X11Displays::usersMonitors(const ScreenLayout& layout) const {
+  const PixelRect main = layout.rectOf(layout.main);
+  std::vector<PixelRect> monitors;
+  for (const auto& crtc : layout.crtcs) {
+    const bool isOurs = std::ranges::any_of(software_, [&](const auto& entry) {
+      return std::ranges::count(crtc.outputs, entry.second.output) > 0;
+    });
+    if (crtc.isOn() && !isOurs) monitors.push_back(crtc.rect.movedBy(-main.x, -main.y));
+  }
+  return monitors;
+}
+
+bool X11Displays::rearrange(const ScreenLayout& layout) {
+  // Nobody acts: every display of ours stays on its output.
+  const auto wanted = arranged(layout, layout.crtcs, kNewcomer, XCB_NONE);
+  const bool isArranged = std::ranges::all_of(
+      wanted, [&](const auto& entry) { return layout.rectOf(entry.first) == entry.second; });
+  if (isArranged) return false;
+  LayoutChange change(*x_);
+  arrange(change, kNewcomer, XCB_NONE);
+  if (!change.commit()) Log::info("the X server refused to arrange the virtual displays");
+  return true;
 }
 
 void X11Displays::publish() { publish(readLayout()); }
 
 void X11Displays::publish(ScreenLayout layout) {
-  rememberPlaces(layout);
-  auto next = std::make_shared<const Snapshot>(std::move(layout), software_);
+  noteWhereTheyAre(layout);
+  std::vector<DisplayId> placedByUser;
+  for (const auto& [id, ours] : software_) {
+    if (arrangement_.isPlacedByUser(id, layout.rectOf(ours.output), screenOf(layout))) {
+      placedByUser.push_back(id);
+    }
+  }
+  auto next =
+      std::make_shared<const Snapshot>(std::move(layout), software_, std::move(placedByUser));
   const std::scoped_lock lock(snapshotMutex_);
   snapshot_.swap(next);
 }

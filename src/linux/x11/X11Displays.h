@@ -3,13 +3,15 @@
 #include <map>
 #include <mutex>
 
+#include "base/layout/DesktopArrangement.h"
 #include "linux/x11/SoftwareOutput.h"
 
 namespace tessary {
 
 /// The monitors, through RandR. Any thread. Queries read a snapshot and never wait for the server,
 /// but for outputOf(). Only software displays can be changed; the user's own monitors are at most
-/// shifted together.
+/// shifted together. Where software displays stand, `DesktopArrangement` decides, inside every
+/// change: of ours, and of others once they have made theirs.
 class X11Displays final : public Displays, public std::enable_shared_from_this<X11Displays> {
  public:
   /// Sweeps what killed runs have left.
@@ -27,7 +29,8 @@ class X11Displays final : public Displays, public std::enable_shared_from_this<X
   std::optional<int> detachFromMirrorSet(DisplayId display) override;
   int selectMode(DisplayId display, const DisplayMode& mode) override;
   std::optional<int> move(DisplayId display, Point origin) override;
-  bool isDisplaced(DisplayId display) override;
+  void rememberPlaces(std::map<std::string, Rect> places) override;
+  bool isPlacedByUser(DisplayId display) override;
   std::unique_ptr<SoftwareDisplay> create(const SoftwareDisplayDescriptor& descriptor,
                                           const SoftwareDisplaySettings& settings) override;
 
@@ -52,23 +55,31 @@ class X11Displays final : public Displays, public std::enable_shared_from_this<X
 
     ScreenLayout layout;
     SoftwareOutputs software;
+    std::vector<DisplayId> placedByUser;
   };
 
   bool apply(DisplayId display, const SoftwareDisplaySettings& settings);
   void release(DisplayId display);
   /// Runs `action` on a software display and gives the result code; none for any other display.
   std::optional<int> change(DisplayId display, const std::function<bool(SoftwareOutput&)>& action);
-  /// Places the other software displays in a change that `actor` makes; `actor` itself too when it
-  /// moves home.
-  SoftwareOutput::Arrange arrangeAround(DisplayId actor, bool actorMoves);
-  void arrange(LayoutChange& change, DisplayId actor, bool actorMoves) const;
+  /// Arranges the software displays in a change that `actor` makes, on the output `shown`.
+  SoftwareOutput::Arrange arrangeAround(DisplayId actor);
+  void arrange(LayoutChange& change, DisplayId actor, xcb_randr_output_t shown);
+  /// Where the arrangement puts each software display that `planned` shows.
+  std::map<xcb_randr_output_t, PixelRect> arranged(const ScreenLayout& before,
+                                                   const std::vector<ScreenLayout::Crtc>& planned,
+                                                   DisplayId actor, xcb_randr_output_t shown) const;
   /// Takes a place that somebody else gave one of ours as where the user wants it.
   void acceptMovesByOthers(const ScreenLayout& layout);
+  /// Arranges the displays anew after somebody else's change, when that leaves any elsewhere.
+  bool rearrange(const ScreenLayout& layout);
+  /// The user's monitors that are on, from the main monitor's corner.
+  std::vector<PixelRect> usersMonitors(const ScreenLayout& layout) const;
   void publish();
   void publish(ScreenLayout layout);
   ScreenLayout readLayout() const;
-  /// Where each display shows, for it to come back there once it was turned off.
-  void rememberPlaces(const ScreenLayout& layout);
+  /// Where each display shows, so that a difference later is somebody else's move.
+  void noteWhereTheyAre(const ScreenLayout& layout);
   std::shared_ptr<const Snapshot> snapshot() const;
 
   std::shared_ptr<const XConnection> x_;
@@ -79,6 +90,7 @@ class X11Displays final : public Displays, public std::enable_shared_from_this<X
   /// until a change is in the snapshot, so that outputOf() never names an output that X has left.
   std::mutex changeMutex_;
   SoftwareOutputs software_;
+  DesktopArrangement arrangement_;
   mutable std::mutex snapshotMutex_;
   std::shared_ptr<const Snapshot> snapshot_;
 };

@@ -243,91 +243,92 @@ TEST_F(DisplaysTest, AWindowManagerSeesTheNamedMonitorWhereItIsAfterEachChange) 
   }
 }
 
-TEST_F(DisplaysTest, TwoDisplaysGetTheirPlacesSideBySideWhicheverComesFirst) {
-  MonitorWatcher watcher(server);
-  const std::string primary = "DUMMY0 1280x720+0+0 339x190mm";
-  // The user's arrangement: the main monitor, Slate, then Pad.
-  const Rect slatePlace{{1280, 0}, {960, 600}};
-  const Rect padPlace{{2240, 0}, {1024, 768}};
-  const auto bringBack = [&](const Rect& place) {
-    auto display = create(static_cast<int>(place.size.width), static_cast<int>(place.size.height));
-    EXPECT_EQ(displays.move(display->id(), place.origin), 0);
+/// The user's arrangement: the main monitor, Slate, then Pad.
+class SavedPlaces : public DisplaysTest {
+ protected:
+  SavedPlaces() { displays.rememberPlaces({{"slate", kSlatePlace}, {"pad", kPadPlace}}); }
+
+  std::unique_ptr<SoftwareDisplay> bringBack(const std::string& key) {
+    const Rect& place = key == "slate" ? kSlatePlace : kPadPlace;
+    auto display =
+        displays.create({.placeKey = key}, {static_cast<std::int64_t>(place.size.width),
+                                            static_cast<std::int64_t>(place.size.height)});
+    EXPECT_NE(display, nullptr);
     return display;
-  };
+  }
+
+  static constexpr Rect kSlatePlace{{1280, 0}, {960, 600}};
+  static constexpr Rect kPadPlace{{2240, 0}, {1024, 768}};
+  static constexpr auto kPrimaryMonitor = "DUMMY0 1280x720+0+0 339x190mm";
+  MonitorWatcher watcher{server};
+};
+
+TEST_F(SavedPlaces, TwoDisplaysGetThemWhicheverComesFirst) {
   for (const bool padFirst : {true, false}) {
     SCOPED_TRACE(padFirst ? "Pad first" : "Slate first");
-    std::unique_ptr<SoftwareDisplay> first = bringBack(padFirst ? padPlace : slatePlace);
+    std::unique_ptr<SoftwareDisplay> first = bringBack(padFirst ? "pad" : "slate");
     if (padFirst) {
-      // Pad's place touches only Slate's, which is still to come.
-      EXPECT_EQ(displays.bounds(first->id()), (Rect{{1280, 0}, {1024, 768}}));
-      EXPECT_TRUE(displays.isDisplaced(first->id()));
+      // Without Slate, Pad closes up to the main monitor, and that place is not the user's.
+      EXPECT_THAT(watcher.seen(),
+                  atEachBurst({kPrimaryMonitor, "DUMMY1 1024x768+1280+0 271x203mm"}));
+      EXPECT_FALSE(displays.isPlacedByUser(first->id()));
     }
-    auto second = create(padFirst ? 960 : 1024, padFirst ? 600 : 768);
-    watcher.seen();
-    ASSERT_EQ(displays.move(second->id(), (padFirst ? slatePlace : padPlace).origin), 0);
-
+    auto second = bringBack(padFirst ? "slate" : "pad");
     const auto& pad = padFirst ? first : second;
     const auto& slate = padFirst ? second : first;
-    EXPECT_EQ(displays.bounds(pad->id()), padPlace);
-    EXPECT_EQ(displays.bounds(slate->id()), slatePlace);
-    EXPECT_FALSE(displays.isDisplaced(pad->id()));
-    EXPECT_FALSE(displays.isDisplaced(slate->id()));
+    EXPECT_EQ(displays.bounds(pad->id()), kPadPlace);
+    EXPECT_EQ(displays.bounds(slate->id()), kSlatePlace);
     if (padFirst) {
       // Both move in one change, so that nobody sees Slate beside Pad on the way.
-      EXPECT_THAT(watcher.seen(), atEachBurst({primary, "DUMMY1 1024x768+2240+0 271x203mm",
+      EXPECT_THAT(watcher.seen(), atEachBurst({kPrimaryMonitor, "DUMMY1 1024x768+2240+0 271x203mm",
                                                "DUMMY2 960x600+1280+0 254x159mm"}));
     }
     first.reset();
     second.reset();
+    watcher.seen();
   }
 }
 
-TEST_F(DisplaysTest, ADisplayThatLosesItsNeighbourClosesUpUntilTheNeighbourIsBack) {
-  MonitorWatcher watcher(server);
-  const std::string primary = "DUMMY0 1280x720+0+0 339x190mm";
-  auto slate = create(960, 600);
-  const auto pad = create(1024, 768);
+TEST_F(SavedPlaces, ADisplayThatLosesItsNeighbourClosesUpUntilTheNeighbourIsBack) {
+  auto slate = bringBack("slate");
+  const auto pad = bringBack("pad");
   watcher.seen();
   slate.reset();
-  EXPECT_THAT(watcher.seen(), atEachBurst({primary, "DUMMY2 1024x768+1280+0 271x203mm"}));
-  EXPECT_TRUE(displays.isDisplaced(pad->id()));
+  EXPECT_THAT(watcher.seen(), atEachBurst({kPrimaryMonitor, "DUMMY2 1024x768+1280+0 271x203mm"}));
   // Turned while it is away, it still belongs beside Slate.
   ASSERT_TRUE(pad->apply({768, 1024}));
   ASSERT_TRUE(pad->apply({1024, 768}));
 
-  slate = create(960, 600);
-  ASSERT_EQ(displays.move(slate->id(), {1280, 0}), 0);
+  slate = bringBack("slate");
   EXPECT_THAT(server.monitors(),
               ElementsAre(kPrimary, "DUMMY1 960x600+1280+0", "DUMMY2 1024x768+2240+0"));
-  EXPECT_FALSE(displays.isDisplaced(pad->id()));
 
   // Turned to portrait, Slate pulls Pad along; turned back, it lets Pad go home.
   ASSERT_TRUE(slate->apply({600, 960}));
   EXPECT_THAT(server.monitors(),
               ElementsAre(kPrimary, "DUMMY1 600x960+1280+0", "DUMMY2 1024x768+1880+0"));
-  EXPECT_TRUE(displays.isDisplaced(pad->id()));
   ASSERT_TRUE(slate->apply({960, 600}));
   EXPECT_THAT(server.monitors(),
               ElementsAre(kPrimary, "DUMMY1 960x600+1280+0", "DUMMY2 1024x768+2240+0"));
-  EXPECT_FALSE(displays.isDisplaced(pad->id()));
 
-  // Left of the main monitor, Pad grows leftwards, and its new place is its own.
+  // Left of the main monitor, Pad grows leftwards: the user's place is where it started.
   ASSERT_EQ(displays.move(pad->id(), {-1024, 0}), 0);
+  EXPECT_TRUE(displays.isPlacedByUser(pad->id()));
   ASSERT_TRUE(pad->apply({1200, 768}));
   EXPECT_EQ(displays.bounds(pad->id()).origin, (Point{-1200, 0}));
-  EXPECT_FALSE(displays.isDisplaced(pad->id()));
+  EXPECT_FALSE(displays.isPlacedByUser(pad->id()));
 }
 
 TEST_F(DisplaysTest, AGapThatTheUserMadeIsKept) {
   auto slate = create(960, 600);
   const auto pad = create(1024, 768);
-  // A gap that a user may leave, and then one that sets Pad apart from the rest.
+  // A small gap, and then one that sets Pad far apart from the rest.
   for (const int x : {2340, 4000}) {
     server.xrandr({"--output", "DUMMY2", "--pos", fmt::format("{}x0", x)});
     ASSERT_TRUE(boundsBecome(pad->id(), {{static_cast<double>(x), 0}, {1024, 768}}));
+    EXPECT_TRUE(displays.isPlacedByUser(pad->id()));
     create(640, 480).reset();
     EXPECT_EQ(displays.bounds(pad->id()).origin, (Point{static_cast<double>(x), 0}));
-    EXPECT_FALSE(displays.isDisplaced(pad->id()));
   }
   slate.reset();
   EXPECT_EQ(displays.bounds(pad->id()).origin, (Point{4000, 0}));

@@ -16,8 +16,8 @@ class FakeDisplays final : public Displays, public ScreenCapture {
     DisplayMode offered;
     std::uint32_t unit = 0;
     bool mirrored = false;
-    /// Kept away from where it was put, to keep the desktop in one piece.
-    bool displaced = false;
+    /// Where the user put it, rather than where the desktop's arrangement keeps it.
+    bool placedByUser = true;
     SoftwareDisplayDescriptor descriptor;
   };
   struct Capture {
@@ -31,6 +31,8 @@ class FakeDisplays final : public Displays, public ScreenCapture {
   explicit FakeDisplays(const Clock& clock);
 
   std::map<DisplayId, Monitor> monitors;
+  /// What rememberPlaces() was told last.
+  std::map<std::string, Rect> places;
   /// Every descriptor that create() was given.
   std::vector<SoftwareDisplayDescriptor> requests;
   /// The running streams, oldest first.
@@ -70,7 +72,10 @@ class FakeDisplays final : public Displays, public ScreenCapture {
   std::optional<int> detachFromMirrorSet(DisplayId display) override;
   int selectMode(DisplayId display, const DisplayMode& mode) override;
   std::optional<int> move(DisplayId display, Point origin) override;
-  bool isDisplaced(DisplayId display) override { return find(display).displaced; }
+  void rememberPlaces(std::map<std::string, Rect> remembered) override {
+    places = std::move(remembered);
+  }
+  bool isPlacedByUser(DisplayId display) override { return find(display).placedByUser; }
   std::unique_ptr<SoftwareDisplay> create(const SoftwareDisplayDescriptor& descriptor,
                                           const SoftwareDisplaySettings& settings) override;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "linux/x11/PixelRect.h"
+#include "base/layout/PixelRect.h"
 #include "linux/x11/XConnection.h"
 #include "support/x11/RgbImage.h"
 #include "support/x11/XServer.h"

@@ -71,7 +71,10 @@ class LateDisplays final : public Displays {
   std::optional<int> move(DisplayId display, Point origin) override {
     return displays_.move(display, origin);
   }
-  bool isDisplaced(DisplayId display) override { return displays_.isDisplaced(display); }
+  void rememberPlaces(std::map<std::string, Rect> places) override {
+    displays_.rememberPlaces(std::move(places));
+  }
+  bool isPlacedByUser(DisplayId display) override { return displays_.isPlacedByUser(display); }
   std::unique_ptr<SoftwareDisplay> create(const SoftwareDisplayDescriptor& descriptor,
                                           const SoftwareDisplaySettings& settings) override {
     return displays_.create(descriptor, settings);

@@ -4,7 +4,7 @@
 
 namespace tessary {
 
-/// A rectangle in the pixels of the X screen.
+/// A rectangle in the pixels of the screen.
 struct PixelRect {
   int x = 0;
   int y = 0;
