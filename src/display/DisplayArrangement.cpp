@@ -34,8 +34,6 @@ double overlapY(const Rect& a, const Rect& b) {
   return std::min(a.maxY(), b.maxY()) - std::max(a.minY(), b.minY());
 }
 
-bool overlaps(const Rect& a, const Rect& b) { return overlapX(a, b) > 0 && overlapY(a, b) > 0; }
-
 bool liesOn(Side side, const Rect& rect, const Rect& reference) {
   switch (side) {
     case Side::left:
@@ -130,11 +128,7 @@ Point DisplayArrangement::origin(Size size, const Placement& saved, const Rect& 
     wanted = mainSide ? origin(size, saved.rect, *mainSide, main)
                       : remappedOrigin(saved.rect, size, others);
   }
-  // A place that touches nothing may wait for a display that is still on its way; the desktop
-  // keeps the display beside the others until then. Only another display can take it.
-  const bool isTaken = std::ranges::any_of(
-      others, [&](const Rect& other) { return overlaps({wanted, size}, other); });
-  if (!current || !isTaken) return wanted;
+  if (!current || others.empty() || fits({wanted, size}, others)) return wanted;
   const Point remapped = remappedOrigin(*current, size, others);
   return fits({remapped, size}, others) ? remapped : wanted;
 }
