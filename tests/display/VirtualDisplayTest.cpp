@@ -57,6 +57,16 @@ TEST_F(VirtualDisplayTest, IsHeldInPlaceForSixSecondsAgainAfterAResizeMovesIt) {
   EXPECT_THAT(origins, ElementsAre(Point{0, 1080}, Point{0, 1080}, Point{-800, 0}));
 }
 
+TEST_F(VirtualDisplayTest, AfterAResizeItLeavesThePlaceWhereItStoodBeforeForItsNewOne) {
+  create({1000, 800}, Point{-1000, 0});
+  scheduler.advance(10s);
+  EXPECT_TRUE(scheduler.await(display->resize({800, 600}, Point{0, 1080}, [] { return true; })));
+  origin() = {-1000, 0};
+  scheduler.advance(3s);
+  EXPECT_EQ(origin(), (Point{0, 1080}));
+  EXPECT_THAT(reported, IsEmpty());
+}
+
 TEST_F(VirtualDisplayTest, IsNotMovedBackToWhereTheSystemFirstKeptItWhenItGetsItsPlaceLater) {
   displays.settles = [](Point) { return Point{1920, 0}; };
   create({1000, 800}, Point{2920, 0});
