@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 
 #include "linux/x11/DesktopTest.h"
 #include "linux/x11/X11Displays.h"
@@ -450,7 +451,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FractionalPlace{.dpi = 144, .pixelsX = 1282, .shownX = 855},
                     FractionalPlace{.dpi = 144, .pixelsX = -962, .shownX = -641},
                     FractionalPlace{.dpi = 120, .pointsX = 1027, .shownX = 1027},
-                    FractionalPlace{.dpi = 120, .pointsX = -643, .shownX = -643}));
+                    FractionalPlace{.dpi = 120, .pointsX = -643, .shownX = -643},
+                    FractionalPlace{.dpi = 192, .pointsX = 700, .shownX = 700}));
 
 TEST_P(DisplaysAtAFractionalScale, RoundToTheNearestPointAndComeBackThere) {
   const FractionalPlace& place = GetParam();
@@ -473,6 +475,162 @@ TEST_P(DisplaysAtAFractionalScale, RoundToTheNearestPointAndComeBackThere) {
     ASSERT_TRUE(display->apply({640, 480}));
     EXPECT_EQ(displays.bounds(display->id()).origin.x, place.shownX) << round;
   }
+}
+
+TEST_P(DisplaysAtAFractionalScale, APlaceGivenByHandStaysToThePixelThroughOurChanges) {
+  const FractionalPlace& place = GetParam();
+  server.setDpi(place.dpi);
+  ASSERT_TRUE(waitUntil([&] { return displays.bounds(displays.mainDisplay()).size.width < 1280; }));
+  const auto display = create(640, 480);
+  server.xrandr({"--output", "DUMMY1", "--pos", "1280x301"});
+  ASSERT_TRUE(waitUntil([&] { return displays.bounds(display->id()).origin.y != 0; }));
+  EXPECT_TRUE(displays.isPlacedByUser(display->id()));
+  create(320, 240).reset();
+  EXPECT_THAT(server.monitors(), testing::Contains(testing::EndsWith("+1280+301")));
+  EXPECT_TRUE(displays.isPlacedByUser(display->id()));
+}
+
+/// Our displays as a window manager reads them: "name WxH+X+Y WxHmm".
+std::vector<PixelRect> rectsOf(const std::vector<std::string>& monitors) {
+  std::vector<PixelRect> rects;
+  for (const std::string& monitor : monitors) {
+    PixelRect rect;
+    const std::string geometry = monitor.substr(monitor.find(' ') + 1);
+    std::sscanf(geometry.c_str(), "%dx%d+%d+%d", &rect.width, &rect.height, &rect.x, &rect.y);
+    rects.push_back(rect);
+  }
+  return rects;
+}
+
+/// Nothing overlaps, and every monitor is joined to the first through monitors that touch.
+bool isInOnePiece(const std::vector<PixelRect>& rects) {
+  std::vector<bool> joined(rects.size());
+  std::vector<std::size_t> reached{0};
+  joined.front() = true;
+  while (!reached.empty()) {
+    const PixelRect next = rects[reached.back()];
+    reached.pop_back();
+    for (std::size_t other = 0; other < rects.size(); ++other) {
+      const PixelRect common = next.intersection(rects[other]);
+      if (joined[other] || std::min(common.width, common.height) != 0 ||
+          std::max(common.width, common.height) <= 0) {
+        continue;
+      }
+      joined[other] = true;
+      reached.push_back(other);
+    }
+  }
+  for (std::size_t one = 0; one < rects.size(); ++one) {
+    for (std::size_t other = one + 1; other < rects.size(); ++other) {
+      if (rects[one].overlaps(rects[other])) return false;
+    }
+  }
+  return std::ranges::all_of(joined, std::identity());
+}
+
+/// A window manager saw one layout for a change, whole and in one piece: the same places at each
+/// burst, whichever outputs show them.
+testing::AssertionResult showedOneLayout(const std::vector<std::vector<std::string>>& bursts) {
+  std::vector<std::vector<PixelRect>> layouts;
+  for (const auto& burst : bursts) {
+    std::vector<PixelRect> rects = rectsOf(burst);
+    std::ranges::sort(rects, {}, [](const PixelRect& rect) { return std::pair(rect.x, rect.y); });
+    if (std::ranges::count(layouts, rects) == 0) layouts.push_back(rects);
+  }
+  if (layouts.size() == 1 && isInOnePiece(layouts.front())) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << testing::PrintToString(bursts);
+}
+
+/// The user's arrangement of three: the main monitor, Tab, Slate, then Pad.
+class ThreeSavedPlaces : public DisplaysTest {
+ protected:
+  ThreeSavedPlaces() { displays.rememberPlaces(kPlaces); }
+
+  std::unique_ptr<SoftwareDisplay> bringBack(const std::string& key) {
+    const Rect& place = kPlaces.at(key);
+    auto display =
+        displays.create({.placeKey = key}, {static_cast<std::int64_t>(place.size.width),
+                                            static_cast<std::int64_t>(place.size.height)});
+    EXPECT_NE(display, nullptr);
+    return display;
+  }
+  std::vector<std::string> places() const {
+    std::vector<std::string> places;
+    for (const std::string& monitor : server.monitors()) {
+      places.push_back(monitor.substr(monitor.find(' ') + 1));
+    }
+    std::ranges::sort(places);
+    return places;
+  }
+
+  const std::map<std::string, Rect> kPlaces{{"tab", {{1280, 0}, {800, 600}}},
+                                            {"slate", {{2080, 0}, {960, 600}}},
+                                            {"pad", {{3040, 0}, {1024, 768}}}};
+  const std::vector<std::string> kSaved{"1024x768+3040+0", "1280x720+0+0", "800x600+1280+0",
+                                        "960x600+2080+0"};
+  MonitorWatcher watcher{server};
+};
+
+TEST_F(ThreeSavedPlaces, InEveryOrderOfArrivalEachChangeShowsOneLayoutInOnePiece) {
+  std::vector<std::string> order{"pad", "slate", "tab"};
+  do {
+    SCOPED_TRACE(testing::PrintToString(order));
+    std::vector<std::unique_ptr<SoftwareDisplay>> present;
+    for (const std::string& key : order) {
+      present.push_back(bringBack(key));
+      EXPECT_TRUE(showedOneLayout(watcher.seen())) << key;
+    }
+    EXPECT_EQ(places(), kSaved);
+    // Leaving from the middle, or any other place, closes the others up in one change.
+    present.erase(present.begin() + 1);
+    EXPECT_TRUE(showedOneLayout(watcher.seen()));
+    present.clear();
+    watcher.seen();
+  } while (std::ranges::next_permutation(order).found);
+}
+
+TEST_F(ThreeSavedPlaces, TurningOrLosingAnOutputShowsOneLayoutAndEndsAtTheSavedPlaces) {
+  const auto tab = bringBack("tab");
+  const auto slate = bringBack("slate");
+  const auto pad = bringBack("pad");
+  watcher.seen();
+
+  ASSERT_TRUE(slate->apply({600, 960}));
+  EXPECT_TRUE(showedOneLayout(watcher.seen()));
+  EXPECT_EQ(places(), (std::vector<std::string>{"1024x768+2680+0", "1280x720+0+0", "600x960+2080+0",
+                                                "800x600+1280+0"}));
+  ASSERT_TRUE(slate->apply({960, 600}));
+  EXPECT_TRUE(showedOneLayout(watcher.seen()));
+  EXPECT_EQ(places(), kSaved);
+
+  const int moves = log.count("X took DUMMY2 ");
+  client.plugMonitorInto("DUMMY2");
+  ASSERT_TRUE(waitUntil([&] { return log.count("X took DUMMY2 ") > moves; }));
+  EXPECT_TRUE(showedOneLayout(watcher.seen()));
+  EXPECT_EQ(places(), kSaved);
+}
+
+TEST(DisplaysBeforeTheirEvents, AMoveByTheUserJustBeforeAChangeOfOursIsKept) {
+  const XServer server;
+  const auto displays =
+      std::make_shared<X11Displays>(std::make_shared<const XConnection>(server.name()));
+  const auto left = displays->create({}, {640, 480});
+  const auto right = displays->create({}, {800, 600});
+  // Nothing reads X's events here, so the displays hear of the move only in the change below.
+  server.xrandr({"--output", "DUMMY1", "--pos", "0x720"});
+  ASSERT_TRUE(right->apply({600, 800}));
+  EXPECT_THAT(server.monitors(),
+              ElementsAre(kPrimary, "DUMMY1 640x480+0+720", "DUMMY2 600x800+1280+0"));
+  EXPECT_TRUE(displays->isPlacedByUser(left->id()));
+}
+
+TEST_F(DisplaysTest, ALayoutThatXRefusesLeavesTheChangeAloneToBeMade) {
+  // A place saved far beyond the largest screen that X allows.
+  displays.rememberPlaces({{"far", {{40'000, 0}, {640, 480}}}});
+  const auto far = displays.create({.placeKey = "far"}, {640, 480});
+  ASSERT_NE(far, nullptr);
+  EXPECT_THAT(server.monitors(), ElementsAre(kPrimary, "DUMMY1 640x480+1280+0"));
+  EXPECT_TRUE(log.contains("the X server refused the arranged monitors"));
 }
 
 /// A run of ours in another process, with a display "Doomed" of 640x480 at `origin` or on the
