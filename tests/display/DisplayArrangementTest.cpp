@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "display/DisplayArrangement.h"
 #include "support/session/FakePlatform.h"
@@ -30,6 +30,20 @@ TEST(DisplayArrangement, StoresAPlacementWithItsSideAndIgnoresMalformedOnes) {
     platform.defaults.set("displayOrigin.pad", malformed);
     EXPECT_EQ(arrangement.origin({800, 600}, "pad", std::nullopt), std::nullopt);
   }
+}
+
+TEST(DisplayArrangement, TellsTheDesktopEverySavedPlace) {
+  FakePlatform platform;
+  const DisplayArrangement arrangement(platform.defaults, platform.displays);
+  platform.defaults.set("displayOrigin.phone", Integers{1, 2, 3});
+  platform.defaults.set("displayOriginal", Integers{1, 2, 3, 4});
+  arrangement.save({1920, 0}, {800, 600}, "slate");
+  EXPECT_THAT(platform.displays.places,
+              testing::ElementsAre(testing::Pair("slate", Rect{{1920, 0}, {800, 600}})));
+  arrangement.save({2720, 0}, {1024, 768}, "pad");
+  EXPECT_THAT(platform.displays.places,
+              testing::ElementsAre(testing::Pair("pad", Rect{{2720, 0}, {1024, 768}}),
+                                   testing::Pair("slate", Rect{{1920, 0}, {800, 600}})));
 }
 
 TEST(DisplayArrangement, ADisplayOfAnotherSizeKeepsItsNeighbour) {
