@@ -1,10 +1,14 @@
+#include <gio/gio.h>
 #include <gmock/gmock.h>
 
+#include <condition_variable>
 #include <future>
+#include <mutex>
 
 #include "base/text/Encoding.h"
 #include "links/pairing/AndroidPinnedTLS.h"
 #include "linux/keychain/SecretServiceKeychain.h"
+#include "platform/Owned.h"
 #include "support/LogCapture.h"
 #include "support/Peer.h"
 #include "support/Wait.h"
@@ -96,8 +100,70 @@ TEST_F(SecretServiceTest, QuittingLetsTheCallsThatNeedNoPromptFinish) {
   EXPECT_EQ(PairingTransport(next).read(kID), key);
 }
 
+/// Holds back the item that this process asks the keyring to create once an unlock prompt has
+/// completed, as a keyring that is slow to take a key, until released.
+class HeldCreation {
+ public:
+  HeldCreation()
+      : bus_(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)),
+        filter_(g_dbus_connection_add_filter(
+            bus_.get(), holdCreation, new std::shared_ptr<State>(state_),
+            [](gpointer held) { delete static_cast<std::shared_ptr<State>*>(held); })) {}
+  ~HeldCreation() {
+    release();
+    g_dbus_connection_remove_filter(bus_.get(), filter_);
+  }
+  HeldCreation(const HeldCreation&) = delete;
+  HeldCreation& operator=(const HeldCreation&) = delete;
+
+  bool isHolding() const {
+    const std::scoped_lock lock(state_->mutex);
+    return state_->holding && !state_->released;
+  }
+  void release() {
+    const std::scoped_lock lock(state_->mutex);
+    state_->released = true;
+    state_->wake.notify_all();
+  }
+
+ private:
+  /// Shared with the filter, which GDBus may still run on its own thread after it has been removed.
+  struct State {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool promptCompleted = false;
+    bool holding = false;
+    bool released = false;
+  };
+
+  static bool is(GDBusMessage* message, const char* interface, const char* member) {
+    return g_strcmp0(g_dbus_message_get_interface(message), interface) == 0 &&
+           g_strcmp0(g_dbus_message_get_member(message), member) == 0;
+  }
+
+  // Runs on the connection's thread, so holding a call there keeps the keychain's thread free.
+  static GDBusMessage* holdCreation(GDBusConnection* /*bus*/, GDBusMessage* message,
+                                    gboolean incoming, gpointer held) {
+    State& state = **static_cast<std::shared_ptr<State>*>(held);
+    std::unique_lock lock(state.mutex);
+    if (incoming && is(message, "org.freedesktop.Secret.Prompt", "Completed")) {
+      state.promptCompleted = true;
+    } else if (!incoming && state.promptCompleted &&
+               is(message, "org.freedesktop.Secret.Collection", "CreateItem")) {
+      state.holding = true;
+      state.wake.wait(lock, [&] { return state.released; });
+    }
+    return message;
+  }
+
+  // The connection that libsecret shares, which lives while this holds it.
+  const Owned<GDBusConnection, g_object_unref> bus_;
+  const std::shared_ptr<State> state_ = std::make_shared<State>();
+  const guint filter_;
+};
+
 /// A locked keyring that holds an item, and the desktop's prompt to unlock it, which nobody
-/// answers.
+/// answers unless a test has the user do so.
 class LockedKeyringTest : public SecretServiceTest {
  protected:
   LockedKeyringTest() {
@@ -148,6 +214,25 @@ TEST_F(LockedKeyringTest, QuittingEndsAnUnlockPromptAtOnce) {
   ASSERT_EQ(asking.wait_for(kPromptly), std::future_status::ready);
   EXPECT_THROW(asking.get(), CancellationError);
   EXPECT_TRUE(waitUntil([&] { return !prompter.isAsking(); })) << "the prompt stayed";
+}
+
+// As when the user unlocks the keyring for the key that a device has just handed over on the
+// cable, and quits before the keyring has taken it.
+TEST_F(LockedKeyringTest, QuittingLetsAStoreFinishOnceItsUnlockPromptIsAnswered) {
+  HeldCreation creation;
+  const Bytes key = patternedBytes(32);
+  auto stored = later(keychain, [&] { PairingTransport(keychain).store(key, kID); });
+  ASSERT_TRUE(waitUntil([&] { return prompter.isAsking(); }));
+  prompter.unlock();
+  ASSERT_TRUE(waitUntil([&] { return creation.isHolding(); }));
+  // The prompt is answered, and the keyring has yet to take the key.
+  keychain.close();
+  creation.release();
+
+  ASSERT_EQ(stored.wait_for(kPromptly), std::future_status::ready);
+  EXPECT_NO_THROW(stored.get());
+  SecretServiceKeychain next;
+  EXPECT_EQ(PairingTransport(next).read(kID), key);
 }
 
 TEST_F(LockedKeyringTest, AfterQuittingTheCallsThatWouldAskEndAtOnceAndTheOthersRun) {

@@ -10,7 +10,7 @@ class KeyringDaemon {
  public:
   explicit KeyringDaemon(const MessageBus& sessionBus);
 
-  /// Nobody is there to answer the prompt that would unlock it again.
+  /// Only its prompt unlocks it again.
   void lock() const;
 
  private:
@@ -18,8 +18,8 @@ class KeyringDaemon {
   Process daemon_;
 };
 
-/// The desktop's real prompt for the keyring's password, on an X display, where nobody answers it.
-/// Sandbox only.
+/// The desktop's real prompt for the keyring's password, on an X display, where nobody answers it
+/// unless told to. Sandbox only.
 class KeyringPrompter {
  public:
   /// Returns once the keyring can reach it.
@@ -27,6 +27,8 @@ class KeyringPrompter {
 
   /// Whether its window asks for the password of the login keyring.
   bool isAsking() const;
+  /// As the user who types the login keyring's password into its window and confirms it.
+  void unlock() const;
   /// As if the user's desktop went away.
   void kill() const;
 
