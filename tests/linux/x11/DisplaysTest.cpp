@@ -625,12 +625,19 @@ TEST(DisplaysBeforeTheirEvents, AMoveByTheUserJustBeforeAChangeOfOursIsKept) {
 }
 
 TEST_F(DisplaysTest, ALayoutThatXRefusesLeavesTheChangeAloneToBeMade) {
-  // A place saved far beyond the largest screen that X allows.
-  displays.rememberPlaces({{"far", {{40'000, 0}, {640, 480}}}});
+  // Far beyond the largest screen that X allows, beside Near.
+  displays.rememberPlaces({{"near", {{1280, 0}, {640, 480}}}, {"far", {{41'920, 0}, {640, 480}}}});
+  auto near = displays.create({.placeKey = "near"}, {640, 480});
   const auto far = displays.create({.placeKey = "far"}, {640, 480});
   ASSERT_NE(far, nullptr);
-  EXPECT_THAT(server.monitors(), ElementsAre(kPrimary, "DUMMY1 640x480+1280+0"));
-  EXPECT_TRUE(log.contains("the X server refused the arranged monitors"));
+  EXPECT_THAT(server.monitors(),
+              ElementsAre(kPrimary, "DUMMY1 640x480+1280+0", "DUMMY2 640x480+1920+0"));
+  EXPECT_EQ(log.count("the X server refused the arranged monitors"), 1);
+
+  // Without Near, Far would close up by Near's width only, which X refuses as well.
+  near.reset();
+  EXPECT_THAT(server.monitors(), ElementsAre(kPrimary, "DUMMY2 640x480+1920+0"));
+  EXPECT_EQ(log.count("the X server refused the arranged monitors"), 2);
 }
 
 /// A run of ours in another process, with a display "Doomed" of 640x480 at `origin` or on the
