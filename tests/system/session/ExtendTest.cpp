@@ -167,26 +167,6 @@ class TwoDevices : public Extend, public testing::WithParamInterface<PixelSize> 
     return connect(0, helloText(GetParam().width, GetParam().height));
   }
   ScriptedReceiver& connectSlate() { return connect(1, helloText(1600, 1200)); }
-  ScriptedReceiver& connect(std::uint32_t serial, const std::string& hello) {
-    ScriptedReceiver& receiver = pairOverWiFi(hello);
-    options.displaySerial = serial;
-    startSession();
-    return receiver;
-  }
-  /// Where the monitors are, whichever output each has.
-  std::vector<std::string> places() const {
-    std::vector<std::string> places;
-    for (const std::string& monitor : server.monitors()) {
-      places.push_back(monitor.substr(monitor.find(' ') + 1));
-    }
-    std::ranges::sort(places);
-    return places;
-  }
-  testing::AssertionResult placesBecome(std::vector<std::string> expected) {
-    std::ranges::sort(expected);
-    if (until([&] { return places() == expected; })) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << testing::PrintToString(server.monitors());
-  }
   bool placesAreSaved() const {
     return defaults.get<UserDefaults::Integers>(kPadKey) == padPlace() &&
            defaults.get<UserDefaults::Integers>(kSlateKey) ==

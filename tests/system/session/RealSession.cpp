@@ -1,5 +1,6 @@
 #include "system/session/RealSession.h"
 
+#include <algorithm>
 #include <future>
 
 #include "links/pairing/PairingTransport.h"
@@ -61,6 +62,13 @@ WatchedSender& RealSession::startSession() {
   return sessions.emplace_back(scheduler, services, options);
 }
 
+ScriptedReceiver& RealSession::connect(std::uint32_t serial, std::string greeting) {
+  ScriptedReceiver& receiver = pairOverWiFi(std::move(greeting));
+  options.displaySerial = serial;
+  startSession();
+  return receiver;
+}
+
 void RealSession::endSessions() {
   sessions.clear();
   EXPECT_TRUE(scheduler.drain());
@@ -84,6 +92,21 @@ testing::AssertionResult RealSession::shows(const ScriptedReceiver& receiver, Pi
   if (judged.empty()) return testing::AssertionFailure() << "no picture arrived";
   return testing::AssertionFailure()
          << "it shows " << newest.width << "x" << newest.height << " in " << newest.centre();
+}
+
+std::vector<std::string> RealSession::places() const {
+  std::vector<std::string> places;
+  for (const std::string& monitor : server.monitors()) {
+    places.push_back(monitor.substr(monitor.find(' ') + 1));
+  }
+  std::ranges::sort(places);
+  return places;
+}
+
+testing::AssertionResult RealSession::placesBecome(std::vector<std::string> expected) {
+  std::ranges::sort(expected);
+  if (until([&] { return places() == expected; })) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << testing::PrintToString(server.monitors());
 }
 
 }  // namespace tessary

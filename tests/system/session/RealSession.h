@@ -37,6 +37,8 @@ class RealSession : public testing::Test {
   /// A receiver on the network that shares a key with this computer. Sets `options` to reach it.
   ScriptedReceiver& pairOverWiFi(std::string greeting);
   WatchedSender& startSession();
+  /// Starts a session with a new receiver over Wi-Fi. The serial names the display's saved place.
+  ScriptedReceiver& connect(std::uint32_t serial, std::string greeting);
   /// Stops every session and waits until all their threads have ended.
   void endSessions();
 
@@ -46,6 +48,10 @@ class RealSession : public testing::Test {
   /// Waits until ffmpeg finds that the receiver's newest picture has this size and, in its middle,
   /// this colour.
   testing::AssertionResult shows(const ScriptedReceiver& receiver, PixelSize size, Rgb colour);
+  /// Where the monitors are, whichever output each has, sorted: such as "1024x768+1280+0".
+  std::vector<std::string> places() const;
+  /// Waits until the monitors stand at these places, in any order.
+  testing::AssertionResult placesBecome(std::vector<std::string> expected);
 
   LogCapture log;
   XServer server;
