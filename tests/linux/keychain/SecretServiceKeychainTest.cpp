@@ -104,11 +104,14 @@ TEST_F(SecretServiceTest, QuittingLetsTheCallsThatNeedNoPromptFinish) {
 /// completed, as a keyring that is slow to take a key, until released.
 class HeldCreation {
  public:
-  HeldCreation()
-      : bus_(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)),
-        filter_(g_dbus_connection_add_filter(
-            bus_.get(), holdCreation, new std::shared_ptr<State>(state_),
-            [](gpointer held) { delete static_cast<std::shared_ptr<State>*>(held); })) {}
+  HeldCreation() : bus_(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+    auto* shared = new std::shared_ptr<State>(state_);
+    handOver();
+    filter_ = g_dbus_connection_add_filter(bus_.get(), holdCreation, shared, [](gpointer held) {
+      handOver();
+      delete static_cast<std::shared_ptr<State>*>(held);
+    });
+  }
   ~HeldCreation() {
     release();
     g_dbus_connection_remove_filter(bus_.get(), filter_);
@@ -136,6 +139,13 @@ class HeldCreation {
     bool released = false;
   };
 
+  /// GLib hands the filter its data under locks of its own, which ThreadSanitizer cannot see; this
+  /// one it can.
+  static void handOver() {
+    static std::mutex handing;
+    const std::scoped_lock lock(handing);
+  }
+
   static bool is(GDBusMessage* message, const char* interface, const char* member) {
     return g_strcmp0(g_dbus_message_get_interface(message), interface) == 0 &&
            g_strcmp0(g_dbus_message_get_member(message), member) == 0;
@@ -144,6 +154,7 @@ class HeldCreation {
   // Runs on the connection's thread, so holding a call there keeps the keychain's thread free.
   static GDBusMessage* holdCreation(GDBusConnection* /*bus*/, GDBusMessage* message,
                                     gboolean incoming, gpointer held) {
+    handOver();
     State& state = **static_cast<std::shared_ptr<State>*>(held);
     std::unique_lock lock(state.mutex);
     if (incoming && is(message, "org.freedesktop.Secret.Prompt", "Completed")) {
@@ -159,7 +170,7 @@ class HeldCreation {
   // The connection that libsecret shares, which lives while this holds it.
   const Owned<GDBusConnection, g_object_unref> bus_;
   const std::shared_ptr<State> state_ = std::make_shared<State>();
-  const guint filter_;
+  guint filter_ = 0;
 };
 
 /// A locked keyring that holds an item, and the desktop's prompt to unlock it, which nobody
