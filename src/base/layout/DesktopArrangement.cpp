@@ -1,6 +1,7 @@
 #include "base/layout/DesktopArrangement.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <tuple>
@@ -35,10 +36,21 @@ struct Relation {
   long long cost = 0;
 };
 
-Relation relationOf(const PixelRect& rect, const PixelRect& anchor) {
-  const PixelRect common = rect.intersection(anchor);
-  const Side horizontal = rect.x >= anchor.right() ? Side::right : Side::left;
-  const Side vertical = rect.y >= anchor.bottom() ? Side::below : Side::above;
+/// Places saved in whole points meet each other, the pixels of a monitor's edge, or a place kept
+/// to the pixel only to within their rounding: a pixel where a point is no whole number of pixels,
+/// and at a scale of 2 two, for a place given at an odd pixel is half a point, which rounds away
+/// from the main monitor's corner on either side of it. That much apart or overlapping, two places
+/// touch; a gap the user made is wider.
+int slackOf(double scale) { return scale == 1 ? 0 : static_cast<int>(std::floor(scale)); }
+
+Relation relationOf(const PixelRect& rect, const PixelRect& anchor, int slack) {
+  PixelRect common = rect.intersection(anchor);
+  if (std::abs(common.width) <= slack && common.height > 0) common.width = 0;
+  if (std::abs(common.height) <= slack && common.width > 0) common.height = 0;
+  const Side horizontal =
+      rect.x + rect.right() >= anchor.x + anchor.right() ? Side::right : Side::left;
+  const Side vertical =
+      rect.y + rect.bottom() >= anchor.y + anchor.bottom() ? Side::below : Side::above;
   if (common.height > 0 && common.width <= 0) {
     return {horizontal, -common.width, common.height, -common.width};
   }
@@ -63,12 +75,18 @@ PixelRect against(PixelRect rect, Side side, const PixelRect& anchor, int gap = 
   return rect;
 }
 
-PixelRect slideClear(PixelRect rect, Side side, const std::vector<PixelRect>& placed) {
+/// `rect` moved out on its side past whatever it overlaps. One set apart, `gap` away from what it
+/// hangs on, keeps as far from whatever it would overlap or touch, and so stays apart.
+PixelRect slideClear(PixelRect rect, Side side, const std::vector<PixelRect>& placed, int gap = 0) {
+  const auto isInTheWay = [&](const PixelRect& other) {
+    const PixelRect common = rect.intersection(other);
+    return gap > 0 ? common.width >= 0 && common.height >= 0 && common.width + common.height > 0
+                   : rect.overlaps(other);
+  };
   for (;;) {
-    const auto obstacle =
-        std::ranges::find_if(placed, [&](const PixelRect& other) { return rect.overlaps(other); });
+    const auto obstacle = std::ranges::find_if(placed, isInTheWay);
     if (obstacle == placed.end()) return rect;
-    rect = against(rect, side, *obstacle);
+    rect = against(rect, side, *obstacle, gap);
   }
 }
 
@@ -85,7 +103,7 @@ struct Node {
 
 /// Hangs every place that is not fixed on the nearest one that already hangs, nearest first. The
 /// order in which they were hung, fixed ones first.
-std::vector<std::size_t> growTree(std::vector<Node>& nodes) {
+std::vector<std::size_t> growTree(std::vector<Node>& nodes, int slack) {
   std::vector<std::size_t> order;
   std::vector<bool> hung(nodes.size());
   for (std::size_t index = 0; index < nodes.size(); ++index) {
@@ -100,7 +118,8 @@ std::vector<std::size_t> growTree(std::vector<Node>& nodes) {
     for (std::size_t node = 0; node < nodes.size(); ++node) {
       if (hung[node]) continue;
       for (std::size_t position = 0; position < order.size(); ++position) {
-        const Relation relation = relationOf(nodes[node].saved, nodes[order[position]].saved);
+        const Relation relation =
+            relationOf(nodes[node].saved, nodes[order[position]].saved, slack);
         // Nearest first; then the longer edge; beside before above or below; then older.
         const Rank rank{relation.cost, -relation.facing, !isHorizontal(relation.side), position,
                         node};
@@ -118,20 +137,94 @@ std::vector<std::size_t> growTree(std::vector<Node>& nodes) {
   return order;
 }
 
-/// Where `node` goes beside `anchor`, which stands at `anchorNow`: on its side, `gap` away, and
-/// along that side where its saved place was, following the anchor.
-PixelRect besideAnchor(const Node& node, const Node& anchor, const PixelRect& anchorNow, int gap) {
-  PixelRect rect{node.saved.x + anchorNow.x - anchor.saved.x,
-                 node.saved.y + anchorNow.y - anchor.saved.y, node.present->width,
-                 node.present->height};
-  const Side side = node.relation.side;
-  rect = against(rect, side, anchorNow, gap);
+/// Whether `rect` lies wholly on `side` of `anchor`, to within `slack`.
+bool liesOn(Side side, const PixelRect& rect, const PixelRect& anchor, int slack) {
+  switch (side) {
+    case Side::left:
+      return rect.right() <= anchor.x + slack;
+    case Side::right:
+      return rect.x >= anchor.right() - slack;
+    case Side::above:
+      return rect.bottom() <= anchor.y + slack;
+    case Side::below:
+      return rect.y >= anchor.bottom() - slack;
+  }
+  return false;
+}
+
+/// How far `rect` lies on `side` of `anchor`; 0 where it does not lie on that side.
+int distanceOn(Side side, const PixelRect& rect, const PixelRect& anchor, int slack) {
+  if (!liesOn(side, rect, anchor, slack)) return 0;
+  const int distance = side == Side::left    ? anchor.x - rect.right()
+                       : side == Side::right ? rect.x - anchor.right()
+                       : side == Side::above ? anchor.y - rect.bottom()
+                                             : rect.y - anchor.bottom();
+  return distance > slack ? distance : 0;
+}
+
+/// How `node` hangs on `anchor`, an ancestor that stands in for the ones between them that are
+/// missing. It stays on a side of the anchor on which its place lies, with every gap that it and
+/// the missing ones kept on that side: the side of the widest such gap, so that a piece that the
+/// user set apart stays apart, and else its own side. None where a gap that it or the missing ones
+/// kept lies on no such side: it then stays where its place is beside the anchor.
+std::optional<Relation> relationToAncestor(const std::vector<Node>& nodes, std::size_t node,
+                                           std::size_t anchor, int slack) {
+  const Node& own = nodes[node];
+  const PixelRect& parent = nodes[*own.parent].saved;
+  const PixelRect& beyond = nodes[anchor].saved;
+  std::array<int, 4> gaps{};
+  for (std::size_t between = *own.parent; between != anchor; between = *nodes[between].parent) {
+    gaps[static_cast<std::size_t>(nodes[between].relation.side)] += nodes[between].relation.gap;
+  }
+  std::optional<Side> best;
+  int widest = 0;
+  for (const Side side : {own.relation.side, Side::left, Side::right, Side::above, Side::below}) {
+    if (!liesOn(side, own.saved, beyond, slack)) continue;
+    const int gap =
+        gaps[static_cast<std::size_t>(side)] +
+        (side == own.relation.side ? own.relation.gap : distanceOn(side, own.saved, parent, slack));
+    if (best && gap <= widest) continue;
+    best = side;
+    widest = gap;
+  }
+  const PixelRect common = own.saved.intersection(beyond);
+  // A display joined to its parent keeps an edge with the ancestor as long as the one it had; one
+  // set apart only keeps its gap, and is not drawn along the ancestor to face it.
+  if (best == own.relation.side) {
+    const int facing = widest == 0           ? own.relation.facing
+                       : isHorizontal(*best) ? common.height
+                                             : common.width;
+    return Relation{*best, widest, facing, own.relation.cost};
+  }
+  const bool keptAGap =
+      own.relation.gap > 0 || std::ranges::any_of(gaps, [](int gap) { return gap > 0; });
+  if (widest == 0 && keptAGap) return std::nullopt;
+  // Beside a missing display, below it say, a display may lie right of the one that it closes up
+  // to. It keeps that side, or it would swap sides with the displays in between.
+  if (best) return Relation{*best, widest, isHorizontal(*best) ? common.height : common.width, 0};
+  Relation direct = relationOf(own.saved, beyond, slack);
+  direct.gap = gaps[static_cast<std::size_t>(direct.side)];
+  return direct;
+}
+
+/// `node`'s place at its size now, moved as `anchor` moved from its own place to `anchorNow`.
+PixelRect followingAnchor(const Node& node, const Node& anchor, const PixelRect& anchorNow) {
+  return {node.saved.x + anchorNow.x - anchor.saved.x, node.saved.y + anchorNow.y - anchor.saved.y,
+          node.present->width, node.present->height};
+}
+
+/// Where `node` goes beside `anchor`, which stands at `anchorNow`: on the side of `relation`, its
+/// gap away, and along that side where its saved place was, following the anchor.
+PixelRect besideAnchor(const Node& node, const Node& anchor, const PixelRect& anchorNow,
+                       const Relation& relation) {
+  PixelRect rect =
+      against(followingAnchor(node, anchor, anchorNow), relation.side, anchorNow, relation.gap);
   // A display that shared an edge with its parent keeps as much of one with whatever it now hangs
   // on, as far as the sizes allow.
   const int shared =
-      node.relation.cost >= kOverlapCost ? std::numeric_limits<int>::max() : node.relation.facing;
+      relation.cost >= kOverlapCost ? std::numeric_limits<int>::max() : relation.facing;
   if (shared <= 0) return rect;
-  if (isHorizontal(side)) {
+  if (isHorizontal(relation.side)) {
     const int keep = std::min({shared, rect.height, anchorNow.height});
     rect.y = std::clamp(rect.y, anchorNow.y - rect.height + keep, anchorNow.bottom() - keep);
   } else {
@@ -139,6 +232,87 @@ PixelRect besideAnchor(const Node& node, const Node& anchor, const PixelRect& an
     rect.x = std::clamp(rect.x, anchorNow.x - rect.width + keep, anchorNow.right() - keep);
   }
   return rect;
+}
+
+/// Whether rects that share an edge, to within `slack`, join each of `rects` to one of the
+/// `sources`.
+std::vector<bool> joinedTo(const std::vector<PixelRect>& rects, const std::vector<bool>& sources,
+                           int slack = 0) {
+  std::vector<bool> reached = sources;
+  std::vector<std::size_t> open;
+  for (std::size_t index = 0; index < rects.size(); ++index) {
+    if (sources[index]) open.push_back(index);
+  }
+  while (!open.empty()) {
+    const PixelRect& from = rects[open.back()];
+    open.pop_back();
+    for (std::size_t to = 0; to < rects.size(); ++to) {
+      const PixelRect common = from.intersection(rects[to]);
+      const bool touches = (std::abs(common.width) <= slack && common.height > 0) ||
+                           (std::abs(common.height) <= slack && common.width > 0);
+      if (reached[to] || !touches) continue;
+      reached[to] = true;
+      open.push_back(to);
+    }
+  }
+  return reached;
+}
+
+/// Whether `rect` keeps a side of each of `settled` on which `saved` lies.
+bool keepsSidesOf(const std::vector<PixelRect>& settled, const PixelRect& rect,
+                  const PixelRect& saved) {
+  return std::ranges::all_of(settled, [&](const PixelRect& other) {
+    bool liesOnAny = false;
+    for (const Side side : {Side::left, Side::right, Side::above, Side::below}) {
+      if (!liesOn(side, saved, other, 0)) continue;
+      if (liesOn(side, rect, other, 0)) return true;
+      liesOnAny = true;
+    }
+    return !liesOnAny;
+  });
+}
+
+/// Where `rect`, which touches `anchor` on `side`, goes clear of what stands: out on its side past
+/// whatever is in the way. Where that leaves it apart from the anchor and whatever joins it, or
+/// on another side than its `saved` place of a monitor or a display that stands at its own place,
+/// one of `settled`, then along the anchor's edge to the nearest place where it touches the anchor
+/// and is clear.
+PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
+                  const std::vector<PixelRect>& placed, const std::vector<PixelRect>& settled,
+                  const PixelRect& saved) {
+  const PixelRect out = slideClear(rect, side, placed);
+  if (out == rect) return out;
+  std::vector<PixelRect> rects{anchor, out};
+  for (const PixelRect& other : placed) {
+    if (other != anchor) rects.push_back(other);
+  }
+  std::vector<bool> isAnchor(rects.size());
+  isAnchor[0] = true;
+  if (joinedTo(rects, isAnchor)[1] && keepsSidesOf(settled, out, saved)) return out;
+  const bool isBeside = isHorizontal(side);
+  const int length = isBeside ? rect.height : rect.width;
+  const int low = (isBeside ? anchor.y : anchor.x) - length + 1;
+  const int high = (isBeside ? anchor.bottom() : anchor.right()) - 1;
+  const int preferred = isBeside ? rect.y : rect.x;
+  std::vector<int> candidates;
+  for (const PixelRect& other : placed) {
+    candidates.push_back((isBeside ? other.y : other.x) - length);
+    candidates.push_back(isBeside ? other.bottom() : other.right());
+  }
+  std::optional<PixelRect> nearest;
+  for (const int along : candidates) {
+    if (along < low || along > high) continue;
+    PixelRect moved = rect;
+    (isBeside ? moved.y : moved.x) = along;
+    const bool isClear =
+        std::ranges::none_of(placed, [&](const PixelRect& other) { return other.overlaps(moved); });
+    const auto distance = [&](const PixelRect& candidate) {
+      return std::abs((isBeside ? candidate.y : candidate.x) - preferred);
+    };
+    if (!isClear || !keepsSidesOf(settled, moved, saved)) continue;
+    if (!nearest || distance(moved) < distance(*nearest)) nearest = moved;
+  }
+  return nearest.value_or(out);
 }
 
 PixelRect inPixels(const Rect& points, const DesktopArrangement::Screen& screen) {
@@ -164,7 +338,7 @@ void DesktopArrangement::remove(DisplayId display) {
 }
 
 void DesktopArrangement::choose(DisplayId display, const PixelRect& rect, const Screen& screen) {
-  choices_[display] = {rect.movedBy(-screen.main.x, -screen.main.y), screen.scale};
+  choices_[display] = {rect.movedBy(-screen.main.x, -screen.main.y), screen.scale, ++choicesMade_};
 }
 
 std::optional<PixelRect> DesktopArrangement::chosenPlace(DisplayId display,
@@ -184,11 +358,114 @@ bool DesktopArrangement::isPlacedByUser(DisplayId display, const PixelRect& rect
                                         const Screen& screen) const {
   const auto chosen = chosenPlace(display, screen);
   if (!chosen) return !hasSavedPlace(display);
-  return chosen->x == rect.x && chosen->y == rect.y;
+  // Turned since, the display stands where the program keeps it, at the corner or not.
+  return *chosen == rect;
 }
+
+/// Where the displays with a place stand, and what stands around them.
+struct DesktopArrangement::Placed {
+  std::map<DisplayId, PixelRect> displays;
+  /// The user's monitors first, then ours in the order placed.
+  std::vector<PixelRect> rects;
+  /// For each of `rects`: whether it stands where it does on its own, as every monitor and every
+  /// display does but those held at a place given by hand.
+  std::vector<bool> isGround;
+  /// How many of `rects` are the user's monitors.
+  std::size_t monitors = 0;
+  /// What stands at its own place, saved or given, at its size there.
+  std::vector<PixelRect> settled;
+  /// Those that have no place yet, in the order in which they came.
+  std::vector<DisplayId> placeless;
+};
 
 std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
     const Screen& screen, const std::map<DisplayId, Extent>& present) const {
+  // A place that the user gave stays to the pixel, as a monitor of theirs does, as long as it
+  // fits: at the display's size there, and clear of the user's monitors and of each other.
+  std::vector<DisplayId> held;
+  for (const auto& [display, extent] : present) {
+    const auto chosen = chosenPlace(display, screen);
+    if (!chosen || chosen->width != extent.width || chosen->height != extent.height) continue;
+    const auto overlapsChosen = [&](const PixelRect& monitor) { return monitor.overlaps(*chosen); };
+    if (!overlapsChosen(screen.main) && std::ranges::none_of(screen.others, overlapsChosen)) {
+      held.push_back(display);
+    }
+  }
+  // The user may put a display on the place given before to another that stood elsewhere then:
+  // the newer place wins.
+  const std::vector<DisplayId> fitting = held;
+  std::erase_if(held, [&](DisplayId display) {
+    return std::ranges::any_of(fitting, [&](DisplayId other) {
+      return choices_.at(other).order > choices_.at(display).order &&
+             chosenPlace(other, screen)->overlaps(*chosenPlace(display, screen));
+    });
+  });
+  // The user put it against a display that has gone since: where it is, it would float, or
+  // hang on nothing but those that hang on it. It follows its place as a saved one does, and
+  // closes up. One that the user set apart from the desktop, as the saved places have it, needs
+  // nothing to touch.
+  const std::vector<DisplayId> joined = joinedBySavedPlaces(screen, held);
+  for (;;) {
+    const Placed with = placeWithPlaces(screen, present, held);
+    std::vector<DisplayId> adrift;
+    std::ranges::copy_if(held, std::back_inserter(adrift), [&](DisplayId display) {
+      return std::ranges::count(joined, display) > 0 &&
+             !isSupported(display, screen, present, held, with);
+    });
+    if (adrift.empty()) break;
+    std::erase_if(held, [&](DisplayId display) { return std::ranges::count(adrift, display) > 0; });
+  }
+  Placed placed = placeWithPlaces(screen, present, held);
+  placeNewcomers(screen, present, placed);
+  return placed.displays;
+}
+
+std::vector<DisplayId> DesktopArrangement::joinedBySavedPlaces(
+    const Screen& screen, const std::vector<DisplayId>& held) const {
+  std::vector<PixelRect> rects{screen.main};
+  rects.insert(rects.end(), screen.others.begin(), screen.others.end());
+  std::vector<bool> isMonitor(rects.size(), true);
+  std::map<std::string, DisplayId> heldByKey;
+  for (const DisplayId display : held) heldByKey.emplace(members_.at(display).key, display);
+  for (const auto& [key, place] : places_) {
+    if (!heldByKey.contains(key)) rects.push_back(inPixels(place, screen));
+  }
+  for (const DisplayId display : held) rects.push_back(*chosenPlace(display, screen));
+  isMonitor.resize(rects.size());
+  const std::vector<bool> reached = joinedTo(rects, isMonitor, slackOf(screen.scale));
+  std::vector<DisplayId> joined;
+  for (std::size_t index = 0; index < held.size(); ++index) {
+    if (reached[rects.size() - held.size() + index]) joined.push_back(held[index]);
+  }
+  return joined;
+}
+
+bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
+                                     const std::map<DisplayId, Extent>& present,
+                                     const std::vector<DisplayId>& held, const Placed& with) const {
+  std::map<DisplayId, Extent> others = present;
+  others.erase(display);
+  std::vector<DisplayId> othersHeld = held;
+  std::erase(othersHeld, display);
+  // Where the others stand without it, those that hung on it closing up as beyond any display
+  // that is missing. What it touches must stand there without it too, or the two would hold each
+  // other up.
+  const Placed without = placeWithPlaces(screen, others, othersHeld);
+  const std::vector<bool> grounded = joinedTo(without.rects, without.isGround);
+  const PixelRect chosen = *chosenPlace(display, screen);
+  for (std::size_t index = 0; index < without.rects.size(); ++index) {
+    const PixelRect& rect = without.rects[index];
+    const PixelRect common = chosen.intersection(rect);
+    const bool touches =
+        (common.width == 0 && common.height > 0) || (common.height == 0 && common.width > 0);
+    if (grounded[index] && touches && std::ranges::count(with.rects, rect) > 0) return true;
+  }
+  return false;
+}
+
+DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
+    const Screen& screen, const std::map<DisplayId, Extent>& present,
+    const std::vector<DisplayId>& held) const {
   std::vector<Node> nodes{{.saved = screen.main, .isFixed = true}};
   for (const PixelRect& other : screen.others) nodes.push_back({.saved = other, .isFixed = true});
   // The first display of a key owns its place; a second one of the same device has none.
@@ -199,17 +476,29 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
   std::map<std::string, DisplayId> presentByKey;
   for (const auto& [display, extent] : present)
     presentByKey.emplace(memberOf(display).key, display);
-  std::vector<DisplayId> placeless;
-  for (const auto& [display, extent] : present) {
+  Placed placed;
+  // By key, as the saved places are: ties between places go by the order of the nodes, and
+  // neither the ids nor the order of arrival may decide.
+  std::vector<DisplayId> byKey;
+  for (const auto& [display, extent] : present) byKey.push_back(display);
+  std::ranges::sort(byKey, {}, [&](DisplayId display) {
+    return std::pair(memberOf(display).key, memberOf(display).arrival);
+  });
+  for (const DisplayId display : byKey) {
+    const Extent extent = present.at(display);
     const std::string key = memberOf(display).key;
     const bool ownsPlace = places_.contains(key) && presentByKey.at(key) == display;
     if (const auto chosen = chosenPlace(display, screen)) {
-      nodes.push_back({.saved = *chosen, .present = extent, .display = display});
+      nodes.push_back({.saved = *chosen,
+                       .present = extent,
+                       .isFixed = std::ranges::count(held, display) > 0,
+                       .display = display});
     } else if (!ownsPlace) {
-      placeless.push_back(display);
+      placed.placeless.push_back(display);
     }
   }
-  std::ranges::sort(placeless, {}, [&](DisplayId display) { return memberOf(display).arrival; });
+  std::ranges::sort(placed.placeless, {},
+                    [&](DisplayId display) { return memberOf(display).arrival; });
   for (const auto& [key, place] : places_) {
     const auto owner = presentByKey.find(key);
     if (owner == presentByKey.end()) {
@@ -221,37 +510,104 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
     }
   }
 
-  std::vector<PixelRect> placed{screen.main};
-  placed.insert(placed.end(), screen.others.begin(), screen.others.end());
+  placed.rects.push_back(screen.main);
+  placed.rects.insert(placed.rects.end(), screen.others.begin(), screen.others.end());
+  placed.isGround.assign(placed.rects.size(), true);
+  placed.monitors = placed.rects.size();
+  placed.settled = placed.rects;
   std::vector<std::optional<PixelRect>> standing(nodes.size());
-  std::map<DisplayId, PixelRect> arranged;
-  for (const std::size_t index : growTree(nodes)) {
+  const int slack = slackOf(screen.scale);
+  for (const std::size_t index : growTree(nodes, slack)) {
     const Node& node = nodes[index];
     if (node.isFixed) standing[index] = node.saved;
     if (!node.present) continue;
-    // Beyond an ancestor that is missing, the gaps that lie on the same side still count.
-    std::size_t anchor = *node.parent;
-    int gap = node.relation.gap;
-    while (!standing[anchor]) {
-      if (nodes[anchor].relation.side == node.relation.side) gap += nodes[anchor].relation.gap;
-      anchor = *nodes[anchor].parent;
+    PixelRect rect = node.saved;
+    if (!node.isFixed) {
+      std::size_t anchor = *node.parent;
+      while (!standing[anchor]) anchor = *nodes[anchor].parent;
+      const PixelRect& anchorNow = *standing[anchor];
+      const auto relation =
+          anchor == *node.parent ? node.relation : relationToAncestor(nodes, index, anchor, slack);
+      if (!relation) {
+        rect = slideClear(followingAnchor(node, nodes[anchor], anchorNow), node.relation.side,
+                          placed.rects, node.relation.gap);
+      } else if (relation->gap == 0) {
+        rect = clearOf(besideAnchor(node, nodes[anchor], anchorNow, *relation), relation->side,
+                       anchorNow, placed.rects, placed.settled, node.saved);
+      } else {
+        rect = slideClear(besideAnchor(node, nodes[anchor], anchorNow, *relation), relation->side,
+                          placed.rects, relation->gap);
+      }
+      standing[index] = rect;
     }
-    const PixelRect rect = slideClear(besideAnchor(node, nodes[anchor], *standing[anchor], gap),
-                                      node.relation.side, placed);
-    standing[index] = rect;
-    placed.push_back(rect);
-    arranged[node.display] = rect;
+    placed.rects.push_back(rect);
+    placed.isGround.push_back(!node.isFixed);
+    if (rect == node.saved) placed.settled.push_back(rect);
+    placed.displays[node.display] = rect;
   }
+  return placed;
+}
 
-  for (const DisplayId display : placeless) {
-    const auto rightmost = std::ranges::max_element(placed, {}, &PixelRect::right);
+void DesktopArrangement::placeNewcomers(const Screen& screen,
+                                        const std::map<DisplayId, Extent>& present,
+                                        Placed& placed) const {
+  // The user's monitors first, as in `placed.rects`.
+  std::vector<PixelRect> savedPlaces(
+      placed.rects.begin(), placed.rects.begin() + static_cast<std::ptrdiff_t>(placed.monitors));
+  for (const auto& [key, place] : places_) savedPlaces.push_back(inPixels(place, screen));
+  for (const DisplayId display : placed.placeless) {
     const Extent extent = present.at(display);
-    const PixelRect rect = slideClear(
-        {rightmost->right(), rightmost->y, extent.width, extent.height}, Side::right, placed);
-    placed.push_back(rect);
-    arranged[display] = rect;
+    const auto beside = [&](const PixelRect& rect, Side side) {
+      const PixelRect start{rect.x, rect.y, extent.width, extent.height};
+      return slideClear(against(start, side, rect), side, placed.rects);
+    };
+    // Right of all the others. Beside a display that stands in for a missing one, or at another
+    // size than its place, the place would mean another once saved, and the display would move;
+    // on the place of a missing display, that display could not come back to it. So then beside
+    // one that stands at its own place, on the first side where neither happens.
+    std::vector<PixelRect> candidates{
+        beside(*std::ranges::max_element(placed.rects, {}, &PixelRect::right), Side::right)};
+    std::vector<PixelRect> settled = placed.settled;
+    std::ranges::sort(settled, std::ranges::greater{},
+                      [](const PixelRect& rect) { return std::pair(rect.right(), -rect.y); });
+    for (const Side side : {Side::right, Side::below, Side::above, Side::left}) {
+      for (const PixelRect& rect : settled) candidates.push_back(beside(rect, side));
+    }
+    const auto staying = std::ranges::find_if(candidates, [&](const PixelRect& rect) {
+      return std::ranges::none_of(savedPlaces,
+                                  [&](const PixelRect& place) { return place.overlaps(rect); }) &&
+             staysOnceSaved(display, rect, screen, present, placed);
+    });
+    const PixelRect rect = staying == candidates.end() ? candidates.front() : *staying;
+    placed.rects.push_back(rect);
+    placed.isGround.push_back(true);
+    placed.displays[display] = rect;
   }
-  return arranged;
+}
+
+bool DesktopArrangement::staysOnceSaved(DisplayId display, const PixelRect& rect,
+                                        const Screen& screen,
+                                        const std::map<DisplayId, Extent>& present,
+                                        const Placed& placed) const {
+  const auto member = members_.find(display);
+  // Without a key of its own, the place is never saved.
+  if (member == members_.end() || member->second.key.empty() ||
+      places_.contains(member->second.key)) {
+    return true;
+  }
+  const auto points = [&](const PixelRect& pixels) {
+    return Point{std::round((pixels.x - screen.main.x) / screen.scale),
+                 std::round((pixels.y - screen.main.y) / screen.scale)};
+  };
+  std::map<std::string, Rect> places = places_;
+  places[member->second.key] = {points(rect),
+                                {rect.width / screen.scale, rect.height / screen.scale}};
+  DesktopArrangement saved = *this;
+  saved.rememberPlaces(std::move(places));
+  const auto after = saved.arrange(screen, present);
+  const bool othersStay = std::ranges::all_of(
+      placed.displays, [&](const auto& entry) { return after.at(entry.first) == entry.second; });
+  return othersStay && points(after.at(display)) == points(rect);
 }
 
 }  // namespace tessary

@@ -12,16 +12,27 @@ namespace tessary {
 
 /// Decides where our displays stand on the user's desktop; nothing else does. The answer depends
 /// only on the places saved for the devices, present or not, on which of their displays are present
-/// and at what size, and on the user's own monitors: never on the order in which the displays came,
-/// nor on where they stood before.
+/// and at what size, on the user's own monitors, and on the places that the user gave by hand to
+/// displays still present: never on the order in which the displays came, nor on where they stood
+/// before.
 ///
 /// The saved places form a tree that grows out from the user's monitors. Each display hangs on a
 /// side of the one nearest to it that is nearer to the desktop, with the gap that the user left
 /// between them. A display whose parent is not present hangs on its nearest present ancestor
-/// instead, on its own side: the displays beyond a missing one close up towards the main monitor,
-/// keep their order and sides, and keep every gap that the user made. A display that would overlap
-/// one placed before it slides further out on its side until it is clear, so it still touches the
-/// desktop. With every saved display present at its saved size, each stands exactly at its place.
+/// instead, on a side of it on which its place lies: the displays beyond a missing one close up
+/// towards the main monitor, keep their order and sides, and keep every gap that the user made. A
+/// display that would overlap one placed before it slides further out on its side until it is
+/// clear; along the edge of what it hangs on instead where out there it would touch nothing, or
+/// lie on another side of a monitor or of a display at its own place than its place does. One set
+/// apart keeps its gap from what it slides past. With every saved display present at its saved
+/// size, each stands exactly at its place. Places in whole points meet pixels only to within a
+/// pixel or two, and that much apart or overlapping, two places touch.
+///
+/// A place that the user gives by hand stays to the pixel, as fixed as a monitor, while the
+/// display keeps its size there, the place is clear of the user's monitors and of newer such
+/// places, and it touches what stands there without it. Beside a display that has gone since, it
+/// follows its place as a saved one does. One that the saved places set apart from the desktop
+/// needs nothing to touch.
 ///
 /// Not thread-safe: its owner guards it.
 class DesktopArrangement {
@@ -51,12 +62,15 @@ class DesktopArrangement {
   /// Takes `rect` as where the user wants the display, which somebody else moved there. Kept to
   /// the pixel while the display is present, for a saved place holds whole points only.
   void choose(DisplayId display, const PixelRect& rect, const Screen& screen);
-  /// Whether the display at `rect` stands where the user put it since it came, or has no place
-  /// yet: a place worth saving.
+  /// Whether the display at `rect` stands where the user put it since it came, at the size that
+  /// it had then, or has no place yet: a place worth saving.
   bool isPlacedByUser(DisplayId display, const PixelRect& rect, const Screen& screen) const;
 
   /// Where each present display goes, by its size now. Those that have no place yet go right of
-  /// all the others, in the order in which they came.
+  /// all the others, in the order in which they came: unless saving that place would move a
+  /// display, or it lies on the place of a missing one, or touches as it stands what its place
+  /// would not. Then beside one that stands at its own place, on the first side where none of
+  /// that happens.
   std::map<DisplayId, PixelRect> arrange(const Screen& screen,
                                          const std::map<DisplayId, Extent>& present) const;
 
@@ -65,8 +79,30 @@ class DesktopArrangement {
     /// From the main monitor's corner.
     PixelRect offset;
     double scale = 1;
+    /// Later choices have greater numbers.
+    std::uint64_t order = 0;
   };
 
+  struct Placed;
+
+  /// Every present display that has a place, given or saved; those in `held` stand at the place
+  /// given, as fixed as the user's monitors.
+  Placed placeWithPlaces(const Screen& screen, const std::map<DisplayId, Extent>& present,
+                         const std::vector<DisplayId>& held) const;
+  /// Those of `held` whose places join the user's monitors through saved places, present or not.
+  std::vector<DisplayId> joinedBySavedPlaces(const Screen& screen,
+                                             const std::vector<DisplayId>& held) const;
+  /// Whether the place given to `display`, one of `held`, still touches the desktop: something
+  /// that stands there both `with` it and without it.
+  bool isSupported(DisplayId display, const Screen& screen,
+                   const std::map<DisplayId, Extent>& present, const std::vector<DisplayId>& held,
+                   const Placed& with) const;
+  void placeNewcomers(const Screen& screen, const std::map<DisplayId, Extent>& present,
+                      Placed& placed) const;
+  /// Whether saving `rect` as the first place of `display`, in whole points, would leave it and
+  /// every display placed before it where they stand.
+  bool staysOnceSaved(DisplayId display, const PixelRect& rect, const Screen& screen,
+                      const std::map<DisplayId, Extent>& present, const Placed& placed) const;
   std::optional<PixelRect> chosenPlace(DisplayId display, const Screen& screen) const;
   bool hasSavedPlace(DisplayId display) const;
 
@@ -79,6 +115,7 @@ class DesktopArrangement {
   std::map<DisplayId, Member> members_;
   std::uint64_t arrivals_ = 0;
   std::map<DisplayId, Choice> choices_;
+  std::uint64_t choicesMade_ = 0;
 };
 
 }  // namespace tessary

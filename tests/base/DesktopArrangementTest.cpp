@@ -1,0 +1,936 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/layout/DesktopArrangement.h"
+
+namespace tessary {
+namespace {
+
+using Extent = DesktopArrangement::Extent;
+
+constexpr PixelRect kMain{0, 0, 1920, 1080};
+
+struct Device {
+  std::string_view key;
+  /// Landscape, in points.
+  Extent size;
+};
+
+constexpr std::array kDevices{Device{"Tab", {800, 600}}, Device{"Slate", {960, 600}},
+                              Device{"Pad", {1024, 768}}, Device{"Phone", {844, 390}}};
+
+/// The user's own monitors besides the main one, where they stand when plugged in. "Left" lies
+/// off the grid of points at 1.5, as real monitors do; "Right" stands where ours go first.
+struct Monitor {
+  std::string_view name;
+  PixelRect rect;
+};
+
+constexpr std::array kMonitors{Monitor{"Left", {-1280, 0, 1280, 1024}},
+                               Monitor{"Above", {0, -900, 1440, 900}},
+                               Monitor{"Right", {1920, 0, 1680, 1050}}};
+
+const Device& device(std::string_view key) {
+  return *std::ranges::find(kDevices, key, &Device::key);
+}
+
+const Monitor* monitor(std::string_view name) {
+  const auto found = std::ranges::find(kMonitors, name, &Monitor::name);
+  return found == kMonitors.end() ? nullptr : &*found;
+}
+
+Extent turned(Extent size) { return {size.height, size.width}; }
+
+/// Share an edge of some length, to within `slack` pixels apart or overlapping.
+bool adjoin(const PixelRect& a, const PixelRect& b, int slack = 0) {
+  const PixelRect common = a.intersection(b);
+  return (std::abs(common.width) <= slack && common.height > 0) ||
+         (common.width > 0 && std::abs(common.height) <= slack);
+}
+
+/// Which of `rects` hang together with the first through rects that adjoin.
+std::vector<bool> pieceOfFirst(const std::vector<PixelRect>& rects, int slack = 0) {
+  std::vector<bool> reached(rects.size());
+  std::vector<std::size_t> open{0};
+  reached[0] = true;
+  while (!open.empty()) {
+    const std::size_t from = open.back();
+    open.pop_back();
+    for (std::size_t to = 0; to < rects.size(); ++to) {
+      if (reached[to] || !adjoin(rects[from], rects[to], slack)) continue;
+      reached[to] = true;
+      open.push_back(to);
+    }
+  }
+  return reached;
+}
+
+std::string describe(const PixelRect& rect) {
+  return std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width) +
+         "x" + std::to_string(rect.height);
+}
+
+/// The user's desktop around one arrangement, with our display layer. Each event arranges the
+/// displays as X11Displays does inside a change, then saves the places that the display layer
+/// would save: a display's origin in whole points, when it changed and the arrangement calls the
+/// place the user's.
+///
+/// Events are words, so that a failing walk prints a script for a row of the table: "+Tab"
+/// connects a device (several at once as "+Tab+Pad"), "-Tab" lets it leave, "~Tab" turns it,
+/// "Tab>1920,301" is the user's move to those pixels, "+Left" and "-Left" plug in and out a
+/// monitor, and "x1.5" sets the desktop's scale.
+class Desk {
+ public:
+  /// A display of ours, by its device's key.
+  struct Shown {
+    DisplayId id = 0;
+    /// In points.
+    Extent size;
+    /// The origin that the display layer last saw, in points.
+    std::optional<Point> reported;
+  };
+
+  /// Rules that hold only in some states, by how often their premise held.
+  enum Premise { allPresent, joined, apart, order, moved, premiseCount };
+
+  /// A place that the user gave by hand since the display came.
+  struct Choice {
+    PixelRect rect;
+    double scale = 1;
+    int order = 0;
+  };
+
+  explicit Desk(double scale = 1, unsigned shuffleSeed = 1) : scale_(scale), shuffle_(shuffleSeed) {
+    std::ostringstream start;
+    start << "x" << scale;
+    history_.push_back(start.str());
+  }
+
+  /// Saved before this run, at the device's size or turned.
+  void remember(std::string_view key, Point origin, bool isTurned = false) {
+    const Extent size = isTurned ? turned(device(key).size) : device(key).size;
+    saved_[std::string(key)] = {origin, {double(size.width), double(size.height)}};
+    savedAtScale_[std::string(key)] = scale_;
+    arrangement_.rememberPlaces(saved_);
+  }
+
+  void apply(std::string_view event) {
+    history_.emplace_back(event);
+    movedByUser_.reset();
+    savedBefore_ = saved_;
+    const std::string name(event.substr(1));
+    if (event.starts_with("x")) {
+      scale_ = std::stod(name);
+    } else if (event.starts_with("+") && monitor(name)) {
+      monitors_[name] = monitor(name)->rect;
+    } else if (event.starts_with("-") && monitor(name)) {
+      monitors_.erase(name);
+    } else if (event.starts_with("+")) {
+      // Several come at once before the display layer looks; "^" brings one turned.
+      std::istringstream names(name);
+      for (std::string key; std::getline(names, key, '+');) {
+        const bool isTurned = key.ends_with('^');
+        connect(isTurned ? key.substr(0, key.size() - 1) : key, isTurned);
+      }
+    } else if (event.starts_with("-")) {
+      arrangement_.remove(present_.at(name).id);
+      choices_.erase(name);
+      present_.erase(name);
+    } else if (event.starts_with("~")) {
+      present_.at(name).size = turned(present_.at(name).size);
+    } else {
+      const std::size_t mark = event.find('>');
+      const std::size_t comma = event.find(',');
+      const std::string key(event.substr(0, mark));
+      const PixelRect rect{std::stoi(std::string(event.substr(mark + 1, comma - mark - 1))),
+                           std::stoi(std::string(event.substr(comma + 1))),
+                           pixels(present_.at(key).size).width,
+                           pixels(present_.at(key).size).height};
+      choices_[key] = {rect, scale_, ++choicesMade_};
+      arrangement_.choose(present_.at(key).id, rect, screen());
+      movedByUser_ = key;
+    }
+    settle();
+  }
+
+  double scale() const { return scale_; }
+  const std::map<std::string, Shown>& present() const { return present_; }
+  const std::map<std::string, Rect>& saved() const { return saved_; }
+  const std::map<std::string, PixelRect>& monitors() const { return monitors_; }
+  std::optional<PixelRect> standing(const std::string& key) const {
+    const auto shown = present_.find(key);
+    if (shown == present_.end() || !standing_.contains(shown->second.id)) return std::nullopt;
+    return standing_.at(shown->second.id);
+  }
+  Extent pixels(Extent points) const {
+    return {static_cast<int>(std::lround(points.width * scale_)),
+            static_cast<int>(std::lround(points.height * scale_))};
+  }
+
+  /// The user's move of a display to a free place against a side of one of the user's monitors,
+  /// at a random offset along it; none when no try finds room.
+  std::optional<std::string> randomMove(const std::string& key, std::mt19937& random) const {
+    const auto between = [&](int low, int high) {
+      return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const std::vector<PixelRect> targets = usersMonitors();
+    std::vector<PixelRect> shown = targets;
+    for (const auto& [other, display] : present_) {
+      if (other != key) shown.push_back(standing_.at(display.id));
+    }
+    const Extent size = pixels(present_.at(key).size);
+    // An edge shared for less than a point beyond the rounding would not survive being saved.
+    const int shared = slack() + static_cast<int>(std::ceil(scale_));
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      const PixelRect& target = targets[between(0, static_cast<int>(targets.size()) - 1)];
+      PixelRect rect{0, 0, size.width, size.height};
+      const int side = between(0, 3);
+      if (side < 2) {
+        rect.x = side == 0 ? target.x - size.width : target.right();
+        rect.y = between(target.y - size.height + shared, target.bottom() - shared);
+      } else {
+        rect.y = side == 2 ? target.y - size.height : target.bottom();
+        rect.x = between(target.x - size.width + shared, target.right() - shared);
+      }
+      // The display layer sees a move only as a new origin in whole points.
+      const PixelRect now = standing_.at(present_.at(key).id);
+      const bool movesAPoint = std::round(rect.x / scale_) != std::round(now.x / scale_) ||
+                               std::round(rect.y / scale_) != std::round(now.y / scale_);
+      if (movesAPoint && std::ranges::none_of(
+                             shown, [&](const PixelRect& other) { return other.overlaps(rect); })) {
+        return key + ">" + std::to_string(rect.x) + "," + std::to_string(rect.y);
+      }
+    }
+    return std::nullopt;
+  }
+
+  /// The rules that the last event broke, each with what shows it.
+  std::vector<std::string> brokenRules() const;
+
+  /// Everything that decides where the displays stand, and the script that led here.
+  std::string state() const {
+    std::ostringstream out;
+    out << "scale " << scale_ << "\nmonitors:";
+    for (const auto& [name, rect] : monitors_) out << " " << name << " " << describe(rect);
+    out << "\nsaved (points):";
+    for (const auto& [key, place] : saved_) {
+      out << " {\"" << key << "\", " << place.origin.x << ", " << place.origin.y
+          << (place.size.width == device(key).size.width ? "" : ", true") << "},";
+    }
+    out << "\npresent:";
+    for (const auto& [key, shown] : present_) {
+      out << "\n  " << key << " id " << shown.id << " " << shown.size.width << "x"
+          << shown.size.height << " pt at " << (standing(key) ? describe(*standing(key)) : "none");
+      if (const auto choice = choices_.find(key); choice != choices_.end()) {
+        out << ", put by the user at " << describe(choice->second.rect) << " at scale "
+            << choice->second.scale;
+      }
+    }
+    out << "\nscript:";
+    for (const std::string& event : history_) out << " " << event;
+    return out.str();
+  }
+
+ private:
+  using Rule = std::optional<std::string> (Desk::*)() const;
+  static const std::array<std::pair<const char*, Rule>, 10> kRules;
+
+  void connect(std::string_view key, bool isTurned) {
+    const DisplayId id = nextId_++;
+    present_[std::string(key)] = {.id = id,
+                                  .size = isTurned ? turned(device(key).size) : device(key).size,
+                                  .reported = std::nullopt};
+    arrangement_.add(id, std::string(key));
+  }
+
+  DesktopArrangement::Screen screen() const {
+    DesktopArrangement::Screen screen{.main = kMain, .scale = scale_};
+    for (const auto& [name, rect] : monitors_) screen.others.push_back(rect);
+    return screen;
+  }
+
+  std::map<DisplayId, Extent> extents() const {
+    std::map<DisplayId, Extent> extents;
+    for (const auto& [key, shown] : present_) extents[shown.id] = pixels(shown.size);
+    return extents;
+  }
+
+  void settle() {
+    standing_ = arrangement_.arrange(screen(), extents());
+    shownBeforeSaving_ = standing_;
+    bool savedAny = false;
+    for (auto& [key, shown] : present_) {
+      if (!standing_.contains(shown.id)) continue;
+      const PixelRect rect = standing_.at(shown.id);
+      const Point origin{std::round(rect.x / scale_), std::round(rect.y / scale_)};
+      if (shown.reported == origin) continue;
+      shown.reported = origin;
+      if (!arrangement_.isPlacedByUser(shown.id, rect, screen())) continue;
+      saved_[key] = {origin, {double(shown.size.width), double(shown.size.height)}};
+      savedAtScale_[key] = scale_;
+      monitorsWhenSaved_[key] = monitors_;
+      savedAny = true;
+    }
+    if (!savedAny) return;
+    arrangement_.rememberPlaces(saved_);
+    standing_ = arrangement_.arrange(screen(), extents());
+  }
+
+  PixelRect inPixels(const Rect& points) const {
+    const auto whole = [&](double value) { return static_cast<int>(std::lround(value * scale_)); };
+    return {whole(points.origin.x), whole(points.origin.y), whole(points.size.width),
+            whole(points.size.height)};
+  }
+
+  std::vector<PixelRect> usersMonitors() const {
+    std::vector<PixelRect> rects{kMain};
+    for (const auto& [name, rect] : monitors_) rects.push_back(rect);
+    return rects;
+  }
+
+  /// A place that the user gave at this scale: its pixels mean what they meant then.
+  std::optional<PixelRect> choiceAtThisScale(const std::string& key) const {
+    const auto choice = choices_.find(key);
+    if (choice == choices_.end() || choice->second.scale != scale_) return std::nullopt;
+    return choice->second.rect;
+  }
+
+  /// The place that the user gave, for the size that the display has now.
+  std::optional<PixelRect> validChoice(const std::string& key) const {
+    const auto choice = choiceAtThisScale(key);
+    const Extent size = pixels(present_.at(key).size);
+    if (!choice || choice->width != size.width || choice->height != size.height) {
+      return std::nullopt;
+    }
+    return choice;
+  }
+
+  bool anyPlacesOverlap() const {
+    return std::ranges::any_of(saved_, [&](const auto& place) {
+      const PixelRect rect = inPixels(place.second);
+      return std::ranges::any_of(usersMonitors(),
+                                 [&](const PixelRect& m) { return m.overlaps(rect); }) ||
+             std::ranges::any_of(saved_, [&](const auto& other) {
+               return other.first < place.first && inPixels(other.second).overlaps(rect);
+             });
+    });
+  }
+
+  bool isAtSavedSize(const std::string& key) const {
+    const Rect& place = saved_.at(key);
+    return place.size.width == present_.at(key).size.width &&
+           place.size.height == present_.at(key).size.height;
+  }
+
+  /// The saved places are in points from the main monitor's corner, and the main monitor has
+  /// other points at another scale: a layout saved at one scale is not one that the user made at
+  /// another, which can make places overlap or lie apart.
+  bool isLaidOutAtThisScale() const {
+    return std::ranges::all_of(savedAtScale_,
+                               [&](const auto& entry) { return entry.second == scale_; });
+  }
+
+  /// Which saved displays hang together with the main monitor, through the user's monitors and
+  /// saved places that adjoin, present or not.
+  std::map<std::string, bool> joinedInSavedPlaces() const {
+    std::vector<PixelRect> rects = usersMonitors();
+    std::vector<std::string> keys(rects.size());
+    for (const auto& [key, place] : saved_) {
+      rects.push_back(inPixels(place));
+      keys.push_back(key);
+    }
+    const std::vector<bool> joined = pieceOfFirst(rects, slack());
+    std::map<std::string, bool> byKey;
+    for (std::size_t index = usersMonitors().size(); index < rects.size(); ++index) {
+      byKey[keys[index]] = joined[index];
+    }
+    return byKey;
+  }
+
+  /// Places rounded to whole points meet a monitor's pixels, or each other, only to within a
+  /// pixel or two.
+  int slack() const { return scale_ == 1 ? 0 : static_cast<int>(std::floor(scale_)); }
+
+  /// Whether a present display's place was saved against a monitor of the user's that is gone
+  /// since: which way its piece should close up, the saved places cannot say.
+  bool leansOnAMonitorThatIsGone() const {
+    return std::ranges::any_of(present_, [&](const auto& entry) {
+      const auto plugged = monitorsWhenSaved_.find(entry.first);
+      if (plugged == monitorsWhenSaved_.end()) return false;
+      const PixelRect place = inPixels(saved_.at(entry.first));
+      return std::ranges::any_of(plugged->second, [&](const auto& monitor) {
+        return !monitors_.contains(monitor.first) &&
+               (adjoin(place, monitor.second, slack()) || place.overlaps(monitor.second));
+      });
+    });
+  }
+
+  /// Which present displays hang together with the main monitor as they stand.
+  std::map<std::string, bool> joinedAsTheyStand() const {
+    std::vector<PixelRect> rects = usersMonitors();
+    std::vector<std::string> keys(rects.size());
+    for (const auto& [key, shown] : present_) {
+      rects.push_back(standing_.at(shown.id));
+      keys.push_back(key);
+    }
+    const std::vector<bool> joined = pieceOfFirst(rects);
+    std::map<std::string, bool> byKey;
+    for (std::size_t index = usersMonitors().size(); index < rects.size(); ++index) {
+      byKey[keys[index]] = joined[index];
+    }
+    return byKey;
+  }
+
+  std::optional<std::string> everyPresentDisplayHasAPlace() const {
+    if (standing_.size() != present_.size()) return "placed " + std::to_string(standing_.size());
+    for (const auto& [key, shown] : present_) {
+      if (!standing_.contains(shown.id)) return key + " has no place";
+    }
+    return std::nullopt;
+  }
+
+  std::optional<std::string> nothingOverlaps() const {
+    for (const auto& [key, shown] : present_) {
+      const PixelRect rect = standing_.at(shown.id);
+      for (const PixelRect& monitor : usersMonitors()) {
+        if (rect.overlaps(monitor)) return key + " overlaps the user's " + describe(monitor);
+      }
+      for (const auto& [other, otherShown] : present_) {
+        if (other < key && rect.overlaps(standing_.at(otherShown.id))) {
+          return key + " overlaps " + other;
+        }
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::optional<std::string> allPresentStandAtTheirPlaces() const {
+    if (!isLaidOutAtThisScale()) return std::nullopt;
+    std::map<std::string, PixelRect> places;
+    for (const auto& [key, place] : saved_) {
+      if (!present_.contains(key) || !isAtSavedSize(key)) return std::nullopt;
+      places[key] = validChoice(key).value_or(inPixels(place));
+    }
+    // Places that the user made to overlap, as by moving a display onto the place of one that
+    // was away, cannot all be kept.
+    for (const auto& [key, place] : places) {
+      for (const PixelRect& monitor : usersMonitors()) {
+        if (place.overlaps(monitor)) return std::nullopt;
+      }
+      for (const auto& [other, otherPlace] : places) {
+        if (other < key && place.overlaps(otherPlace)) return std::nullopt;
+      }
+    }
+    ++premises_[allPresent];
+    for (const auto& [key, place] : places) {
+      const PixelRect rect = *standing(key);
+      // A place given by hand stands to the pixel; a saved one to within its rounding.
+      const int within = validChoice(key) ? 0 : slack();
+      if (std::abs(rect.x - place.x) > within || std::abs(rect.y - place.y) > within) {
+        return key + " stands at " + describe(*standing(key)) + ", not at " + describe(place);
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::optional<std::string> joinedStayJoined() const {
+    if (!isLaidOutAtThisScale() || leansOnAMonitorThatIsGone()) return std::nullopt;
+    const auto wasJoined = joinedInSavedPlaces();
+    const auto isJoined = joinedAsTheyStand();
+    for (const auto& [key, shown] : present_) {
+      const auto saved = wasJoined.find(key);
+      if (saved == wasJoined.end() || !saved->second) continue;
+      ++premises_[joined];
+      if (!isJoined.at(key)) return key + " was joined and floats at " + describe(*standing(key));
+    }
+    return std::nullopt;
+  }
+
+  std::optional<std::string> apartStayApart() const {
+    // Of places that overlap, one must move, and may come to touch what the other did not.
+    if (!isLaidOutAtThisScale() || anyPlacesOverlap() || leansOnAMonitorThatIsGone()) {
+      return std::nullopt;
+    }
+    const auto wasJoined = joinedInSavedPlaces();
+    const auto isJoined = joinedAsTheyStand();
+    for (const auto& [key, shown] : present_) {
+      const auto saved = wasJoined.find(key);
+      // The user may put a display against one that stands away from its own saved place, and a
+      // display of another size may not fit in its gap.
+      if (saved == wasJoined.end() || saved->second || validChoice(key) || !isAtSavedSize(key)) {
+        continue;
+      }
+      ++premises_[apart];
+      if (isJoined.at(key)) return key + " was set apart and joins at " + describe(*standing(key));
+    }
+    return std::nullopt;
+  }
+
+  std::optional<std::string> orderAndSidesStay() const {
+    // A display of another size may have to leave a side to stay clear of the others, and those
+    // that hang on it follow it; one of two places that the user made to overlap must move.
+    const bool isAllAtSavedSizes = std::ranges::all_of(present_, [&](const auto& entry) {
+      return !saved_.contains(entry.first) || isAtSavedSize(entry.first);
+    });
+    if (!isLaidOutAtThisScale() || leansOnAMonitorThatIsGone() || !isAllAtSavedSizes ||
+        anyPlacesOverlap()) {
+      return std::nullopt;
+    }
+    std::vector<std::pair<std::string, PixelRect>> places{{"main", kMain}};
+    std::vector<PixelRect> now{kMain};
+    for (const auto& [key, shown] : present_) {
+      if (!saved_.contains(key)) continue;
+      places.emplace_back(key, inPixels(saved_.at(key)));
+      now.push_back(*standing(key));
+    }
+    // The sides on which `a` lies beyond `b`: right, left, below, above.
+    const auto sides = [](const PixelRect& a, const PixelRect& b) {
+      return std::array{a.x >= b.right(), a.right() <= b.x, a.y >= b.bottom(), a.bottom() <= b.y};
+    };
+    for (std::size_t a = 0; a < places.size(); ++a) {
+      for (std::size_t b = 0; b < a; ++b) {
+        const auto before = sides(places[a].second, places[b].second);
+        const auto after = sides(now[a], now[b]);
+        bool kept = true;
+        for (std::size_t side = 0; side < before.size(); ++side) {
+          if (!before[side]) continue;
+          kept = after[side];
+          if (kept) break;
+        }
+        ++premises_[order];
+        if (!kept) return places[a].first + " left its side of " + places[b].first;
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::optional<std::string> aMoveByTheUserStays() const {
+    if (!movedByUser_) return std::nullopt;
+    ++premises_[moved];
+    const PixelRect wanted = choices_.at(*movedByUser_).rect;
+    if (*standing(*movedByUser_) != wanted) {
+      return *movedByUser_ + " stands at " + describe(*standing(*movedByUser_)) +
+             ", put by the user at " + describe(wanted);
+    }
+    const Rect& place = saved_.at(*movedByUser_);
+    if (place.origin != Point{std::round(wanted.x / scale_), std::round(wanted.y / scale_)}) {
+      return *movedByUser_ + " was not saved to the nearest point";
+    }
+    return std::nullopt;
+  }
+
+  std::optional<std::string> onlyTheUsersPlacesAreSaved() const {
+    for (const auto& [key, place] : saved_) {
+      const auto before = savedBefore_.find(key);
+      if (before == savedBefore_.end() || before->second == place) continue;
+      const auto choice = validChoice(key);
+      if (!choice) return key + "'s place was saved, which the user did not choose";
+      if (place.origin != Point{std::round(choice->x / scale_), std::round(choice->y / scale_)}) {
+        return key + " was saved away from where the user put it";
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::optional<std::string> savingMovesNothing() const {
+    // A newcomer finds no first place that saving keeps where the places already overlap.
+    if (!isLaidOutAtThisScale() || anyPlacesOverlap()) return std::nullopt;
+    for (const auto& [id, rect] : shownBeforeSaving_) {
+      const PixelRect after = standing_.at(id);
+      // A first place off the grid of points comes back at whole points.
+      const auto point = [&](int pixel) { return std::round(pixel / scale_); };
+      if (point(after.x) != point(rect.x) || point(after.y) != point(rect.y)) {
+        return "display " + std::to_string(id) + " moved from " + describe(rect) + " to " +
+               describe(after) + " once the places were saved";
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::optional<std::string> dependsOnlyOnTheState() const {
+    std::vector<std::string> order;
+    for (const auto& [key, shown] : present_) order.push_back(key);
+    std::ranges::shuffle(order, shuffle_);
+    std::uniform_int_distribution<int> offset(0, 4000);
+    const int dx = offset(shuffle_);
+    const int dy = offset(shuffle_);
+    return differsWhenComingAnew(order, 900 + offset(shuffle_), dx, dy);
+  }
+
+  /// Where a fresh arrangement, told the same places and choices, puts the same displays that come
+  /// in `order` under other ids, on a screen moved by `dx`, `dy`, if not where they stand.
+  std::optional<std::string> differsWhenComingAnew(const std::vector<std::string>& order,
+                                                   DisplayId firstId, int dx, int dy) const {
+    DesktopArrangement::Screen moved = screen();
+    moved.main = moved.main.movedBy(dx, dy);
+    for (PixelRect& other : moved.others) other = other.movedBy(dx, dy);
+
+    DesktopArrangement fresh;
+    fresh.rememberPlaces(saved_);
+    std::map<DisplayId, Extent> extents;
+    std::map<DisplayId, std::string> keys;
+    std::map<std::string, DisplayId> ids;
+    DisplayId id = firstId;
+    for (const std::string& key : order) {
+      fresh.add(id, key);
+      ids[key] = id;
+      keys[id] = key;
+      extents[id] = pixels(present_.at(key).size);
+      ++id;
+    }
+    // In the order in which the user gave them, which decides between places that overlap.
+    std::vector<std::pair<std::string, Choice>> choices(choices_.begin(), choices_.end());
+    std::ranges::sort(choices, {}, [](const auto& entry) { return entry.second.order; });
+    for (const auto& [key, choice] : choices) {
+      fresh.choose(ids.at(key), choice.rect.movedBy(dx, dy),
+                   {.main = moved.main, .scale = choice.scale});
+    }
+    for (const auto& [freshId, rect] : fresh.arrange(moved, extents)) {
+      const PixelRect back = rect.movedBy(-dx, -dy);
+      if (back != *standing(keys.at(freshId))) {
+        return keys.at(freshId) + " stands at " + describe(*standing(keys.at(freshId))) +
+               " but at " + describe(back) + " when the same displays come anew";
+      }
+    }
+    return std::nullopt;
+  }
+
+ public:
+  /// Where the present displays would stand otherwise if they came in some other order.
+  std::optional<std::string> differsInAnyOrderOfArrival() const {
+    std::vector<std::string> order;
+    for (const auto& [key, shown] : present_) order.push_back(key);
+    do {
+      if (auto differs = differsWhenComingAnew(order, 1, 0, 0)) return differs;
+    } while (std::ranges::next_permutation(order).found);
+    return std::nullopt;
+  }
+
+  /// How often each rule's premise held, so that a walk shows what it tried.
+  const std::array<int, premiseCount>& premises() const { return premises_; }
+
+ private:
+  double scale_;
+  DesktopArrangement arrangement_;
+  std::map<std::string, PixelRect> monitors_;
+  std::map<std::string, Rect> saved_;
+  std::map<std::string, double> savedAtScale_;
+  std::map<std::string, std::map<std::string, PixelRect>> monitorsWhenSaved_;
+  std::map<std::string, Rect> savedBefore_;
+  std::map<std::string, Shown> present_;
+  std::map<std::string, Choice> choices_;
+  int choicesMade_ = 0;
+  std::optional<std::string> movedByUser_;
+  std::map<DisplayId, PixelRect> standing_;
+  std::map<DisplayId, PixelRect> shownBeforeSaving_;
+  DisplayId nextId_ = 1;
+  std::vector<std::string> history_;
+  mutable std::mt19937 shuffle_;
+  mutable std::array<int, premiseCount> premises_{};
+};
+
+const std::array<std::pair<const char*, Desk::Rule>, 10> Desk::kRules{{
+    {"every present display has a place", &Desk::everyPresentDisplayHasAPlace},
+    {"nothing overlaps", &Desk::nothingOverlaps},
+    {"with all present, each stands at its place", &Desk::allPresentStandAtTheirPlaces},
+    {"what the user joined stays joined", &Desk::joinedStayJoined},
+    {"what the user set apart stays apart", &Desk::apartStayApart},
+    {"order and sides stay", &Desk::orderAndSidesStay},
+    {"a move by the user stays", &Desk::aMoveByTheUserStays},
+    {"only the user's places are saved", &Desk::onlyTheUsersPlacesAreSaved},
+    {"saving moves nothing", &Desk::savingMovesNothing},
+    {"the places depend only on the state", &Desk::dependsOnlyOnTheState},
+}};
+
+std::vector<std::string> Desk::brokenRules() const {
+  std::vector<std::string> broken;
+  for (const auto& [rule, holds] : kRules) {
+    if (const auto why = (this->*holds)()) broken.push_back(std::string(rule) + ": " + *why);
+    // The other rules look at every present display's place.
+    if (holds == &Desk::everyPresentDisplayHasAPlace && !broken.empty()) break;
+  }
+  return broken;
+}
+
+/// A saved place in points, or a place where a display stands in pixels.
+struct Place {
+  std::string_view key;
+  int x = 0;
+  int y = 0;
+  bool isTurned = false;
+};
+
+/// Events, and where the displays named stand after the last of them.
+struct Step {
+  std::string_view events;
+  std::vector<Place> expected;
+};
+
+std::vector<std::string_view> wordsOf(std::string_view text) {
+  std::vector<std::string_view> words;
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t to = std::min(text.find(' ', from), text.size());
+    if (to > from) words.push_back(text.substr(from, to - from));
+    from = to + 1;
+  }
+  return words;
+}
+
+Desk deskWith(const std::vector<Place>& saved, double scale = 1) {
+  Desk desk(scale);
+  for (const Place& place : saved) {
+    desk.remember(place.key, {double(place.x), double(place.y)}, place.isTurned);
+  }
+  return desk;
+}
+
+/// Applies each event, checking every rule after it, then where the displays stand.
+void run(Desk& desk, const Step& step) {
+  for (const std::string_view event : wordsOf(step.events)) {
+    desk.apply(event);
+    for (const std::string& broken : desk.brokenRules()) {
+      ADD_FAILURE() << "after " << event << ": " << broken << "\n" << desk.state();
+    }
+  }
+  for (const Place& place : step.expected) {
+    const auto standing = desk.standing(std::string(place.key));
+    ASSERT_TRUE(standing) << place.key << " after " << step.events;
+    EXPECT_EQ((std::pair{standing->x, standing->y}), (std::pair{place.x, place.y}))
+        << place.key << " after " << step.events << "\n"
+        << desk.state();
+  }
+}
+
+const std::vector<Place> kInARow{{"Tab", 1920, 0}, {"Slate", 2720, 0}, {"Pad", 3680, 0}};
+const std::vector<Place> kGapFirst{{"Slate", 2000, 0}, {"Pad", 2960, 0}, {"Tab", 3984, 0}};
+const std::vector<Place> kGapInside{{"Pad", 1920, 0}, {"Slate", 3024, 0}, {"Tab", 3984, 0}};
+const std::vector<Place> kIsland{{"Pad", -1024, 0}, {"Slate", 2944, 0}, {"Tab", 3904, 0}};
+const std::vector<Place> kBelowTheLast{{"Slate", 1920, 0}, {"Pad", 2880, 0}, {"Tab", 3000, 768}};
+const std::vector<Place> kAroundACorner{{"Tab", 0, 1080}, {"Slate", -960, 1160}};
+
+TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
+  const struct {
+    std::string_view situation;
+    std::vector<Place> saved;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"turning the middle one moves those beyond it, and back",
+       kInARow,
+       {{"+Tab +Slate +Pad", kInARow},
+        {"~Slate", {{"Tab", 1920, 0}, {"Slate", 2720, 0}, {"Pad", 3320, 0}}},
+        {"~Slate", kInARow},
+        {"-Tab +Tab ~Slate", {{"Tab", 1920, 0}, {"Slate", 2720, 0}, {"Pad", 3320, 0}}},
+        {"~Slate -Pad +Pad ~Tab", {{"Tab", 1920, 0}, {"Slate", 2520, 0}, {"Pad", 3480, 0}}},
+        {"-Slate +Slate ~Pad", {{"Tab", 1920, 0}, {"Slate", 2520, 0}, {"Pad", 3480, 0}}},
+        {"~Tab ~Pad", kInARow}}},
+      {"the last two come back without the first, in either order",
+       kInARow,
+       {{"+Slate +Pad", {{"Slate", 1920, 0}, {"Pad", 2880, 0}}},
+        {"-Slate -Pad +Pad", {{"Pad", 1920, 0}}},
+        {"+Slate", {{"Slate", 1920, 0}, {"Pad", 2880, 0}}},
+        {"+Tab", kInARow}}},
+      {"a gap before the first stays while it is away",
+       kGapFirst,
+       {{"+Slate +Pad +Tab", kGapFirst},
+        {"-Slate", {{"Pad", 2000, 0}, {"Tab", 3024, 0}}},
+        {"+Slate", kGapFirst}}},
+      {"a gap beyond the one that leaves stays",
+       kGapInside,
+       {{"+Pad +Slate +Tab", kGapInside},
+        {"-Pad", {{"Slate", 2000, 0}, {"Tab", 2960, 0}}},
+        {"+Pad", kGapInside}}},
+      {"an island stays apart, and closes up within itself",
+       kIsland,
+       {{"+Pad +Slate +Tab", kIsland},
+        {"-Slate", {{"Pad", -1024, 0}, {"Tab", 2944, 0}}},
+        {"+Slate", kIsland},
+        {"-Pad", {{"Slate", 2944, 0}, {"Tab", 3904, 0}}},
+        {"-Slate", {{"Tab", 2944, 0}}}}},
+      {"arrivals in the reverse of the saved order never float apart",
+       {{"Slate", 1920, 0}, {"Pad", 2880, 0}, {"Tab", 3904, 0}},
+       {{"+Tab", {{"Tab", 1920, 0}}},
+        {"+Pad", {{"Pad", 1920, 0}, {"Tab", 2944, 0}}},
+        {"+Slate", {{"Slate", 1920, 0}, {"Pad", 2880, 0}, {"Tab", 3904, 0}}}}},
+      {"a newcomer beside one that closed up carries nothing off",
+       {{"Tab", 1120, -600}, {"Pad", 1400, -1368}},
+       {{"+Tab +Pad", {{"Tab", 1120, -600}, {"Pad", 1400, -1368}}},
+        {"-Tab", {{"Pad", 1400, -768}}},
+        // Right of Pad, its first place would be saved beside where Pad stands in for Tab, and
+        // mean another place once saved.
+        {"+Slate", {{"Pad", 1400, -768}, {"Slate", 1920, 0}}},
+        {"~Pad ~Pad", {{"Pad", 1400, -768}, {"Slate", 1920, 0}}},
+        {"+Tab", {{"Tab", 1120, -600}, {"Pad", 1400, -1368}, {"Slate", 1920, 0}}}}},
+      {"a piece that faces the desktop on no axis closes up and stays joined",
+       {{"Pad", -768, 300, true}, {"Tab", -1568, 1100}, {"Slate", -1568, 1700}},
+       {{"+Pad^ +Tab +Slate", {{"Pad", -768, 300}, {"Tab", -1568, 1100}, {"Slate", -1568, 1700}}},
+        {"-Pad", {{"Tab", -800, 856}, {"Slate", -800, 1456}}},
+        {"+Pad^", {{"Pad", -768, 300}, {"Tab", -1568, 1100}, {"Slate", -1568, 1700}}}}},
+      {"a display beside a corner stays joined",
+       kAroundACorner,
+       {{"+Tab +Slate", kAroundACorner},
+        {"-Tab", {{"Slate", -960, 560}}},
+        {"+Tab", kAroundACorner}}},
+      {"one that returns puts every display back at once",
+       kBelowTheLast,
+       {{"+Pad +Tab", {{"Pad", 1920, 0}, {"Tab", 2040, 768}}}, {"+Slate", kBelowTheLast}}},
+      {"a place given by hand beside one that leaves closes up, and stays when it returns",
+       {{"Slate", 1920, 0}},
+       {{"+Slate +Tab", {{"Slate", 1920, 0}, {"Tab", 2880, 0}}},
+        {"Tab>2880,300", {{"Tab", 2880, 300}}},
+        {"-Slate", {{"Tab", 1920, 300}}},
+        {"+Slate", {{"Slate", 1920, 0}, {"Tab", 2880, 300}}}}},
+      {"the user's place given over the older place of one that closed up wins",
+       {{"Slate", 1920, 0}},
+       {{"+Slate +Tab Tab>2880,300 -Slate", {{"Tab", 1920, 300}}},
+        {"+Pad Pad>2720,300", {{"Tab", 1920, 300}, {"Pad", 2720, 300}}}}},
+      {"one that the user leaves apart, by moving what it touched, stays where it is",
+       {},
+       {{"x1.5 +Tab +Slate Slate>354,-900 -Tab +Phone",
+         {{"Slate", 354, -900}, {"Phone", 1794, -900}}},
+        {"Slate>-34,-900", {{"Slate", -34, -900}, {"Phone", 1794, -900}}}}},
+      {"one put by hand on a neighbour that turns follows it, and neither carries off the other",
+       {},
+       {{"x2 +Slate +Phone Phone>2751,-780", {{"Slate", 1920, 0}, {"Phone", 2751, -780}}},
+        {"~Slate", {{"Slate", 1920, 0}, {"Phone", 2031, -780}}}}},
+      {"ours move clear of a monitor that the user plugs in, which stays",
+       {{"Tab", 1920, 0}, {"Slate", 2720, 0}},
+       {{"+Tab +Slate", {{"Tab", 1920, 0}, {"Slate", 2720, 0}}},
+        {"+Right", {{"Tab", 3600, 0}, {"Slate", 4400, 0}}},
+        {"-Right", {{"Tab", 1920, 0}, {"Slate", 2720, 0}}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.situation);
+    Desk desk = deskWith(c.saved);
+    for (const Step& step : c.steps) run(desk, step);
+  }
+}
+
+TEST(DesktopArrangement, EveryOrderOfArrivalEndsAtTheSavedPlaces) {
+  for (const auto& saved : {kInARow, kGapFirst, kGapInside, kIsland, kBelowTheLast}) {
+    std::vector<std::string> keys;
+    for (const Place& place : saved) keys.emplace_back(place.key);
+    std::ranges::sort(keys);
+    do {
+      Desk oneByOne = deskWith(saved);
+      run(oneByOne, {"+" + keys[0] + " +" + keys[1] + " +" + keys[2], saved});
+      Desk atOnce = deskWith(saved);
+      run(atOnce, {"+" + keys[0] + "+" + keys[1] + "+" + keys[2], saved});
+    } while (std::ranges::next_permutation(keys).found);
+  }
+}
+
+TEST(DesktopArrangement, PlacesThatTieGoTheSameWayInEveryOrderOfArrival) {
+  // Places given by hand that overlap the saved place of another, and that place ties with them.
+  Desk desk(1.5);
+  run(desk, {"+Tab^ +Slate^ +Phone Phone>-1266,167 +Pad^ Tab>3600,-388 ~Slate Slate>3600,866", {}});
+  EXPECT_EQ(desk.differsInAnyOrderOfArrival(), std::nullopt) << desk.state();
+}
+
+TEST(DesktopArrangement, KeepsAPlaceGivenByHandToThePixelAndSavesItToTheNearestPoint) {
+  const struct {
+    double scale;
+    Point saved;
+  } cases[] = {{1.5, {1280, 201}}, {2, {960, 151}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale);
+    Desk desk(c.scale);
+    run(desk, {"+Tab Tab>1920,301", {{"Tab", 1920, 301}}});
+    EXPECT_EQ(desk.saved().at("Tab").origin, c.saved);
+    for (const std::string_view later :
+         {"+Slate", "~Slate", "+Pad", "-Slate", "+Left", "-Left", "+Slate", "-Pad", "+Phone"}) {
+      run(desk, {later, {{"Tab", 1920, 301}}});
+    }
+  }
+}
+
+/// An event as a user could make it happen.
+std::string randomEvent(const Desk& desk, std::mt19937& random) {
+  const auto pick = [&](std::size_t count) {
+    return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+  };
+  std::vector<std::string> away;
+  std::vector<std::string> here;
+  for (const Device& device : kDevices) {
+    (desk.present().contains(std::string(device.key)) ? here : away).emplace_back(device.key);
+  }
+  enum Kind { connect, leave, turn, move, plug, rescale };
+  constexpr std::array<std::pair<Kind, double>, 6> kWeights{
+      {{connect, 4}, {leave, 2}, {turn, 2}, {move, 3}, {plug, 0.5}, {rescale, 0.2}}};
+  std::discrete_distribution<std::size_t> kinds;
+  {
+    std::vector<double> weights;
+    for (const auto& [kind, weight] : kWeights) weights.push_back(weight);
+    kinds = std::discrete_distribution<std::size_t>(weights.begin(), weights.end());
+  }
+  for (;;) {
+    switch (kWeights[kinds(random)].first) {
+      case connect:
+        if (!away.empty()) return "+" + away[pick(away.size())] + (pick(4) == 0 ? "^" : "");
+        break;
+      case leave:
+        if (!here.empty()) return "-" + here[pick(here.size())];
+        break;
+      case turn:
+        if (!here.empty()) return "~" + here[pick(here.size())];
+        break;
+      case move:
+        if (!here.empty()) {
+          if (auto event = desk.randomMove(here[pick(here.size())], random)) return *event;
+        }
+        break;
+      case plug: {
+        const std::string name(kMonitors[pick(kMonitors.size())].name);
+        return (desk.monitors().contains(name) ? "-" : "+") + name;
+      }
+      case rescale: {
+        constexpr std::array kScales{"x1", "x1.5", "x2"};
+        const std::string scale = kScales[pick(kScales.size())];
+        if (std::stod(scale.substr(1)) != desk.scale()) return scale;
+        break;
+      }
+    }
+  }
+}
+
+TEST(DesktopArrangement, KeepsEveryRuleThroughARandomWalk) {
+  constexpr std::array kSeeds{1u, 2u, 4u, 7u};
+  // Each walk starts on a desktop that has never seen a device, so that newcomers come often.
+  constexpr int kWalks = 50;
+  constexpr int kEventsPerWalk = 200;
+  constexpr std::array kStartingScales{1.0, 1.5, 2.0};
+  std::array<int, Desk::premiseCount> premises{};
+  for (const unsigned seed : kSeeds) {
+    std::mt19937 random(seed);
+    for (int walk = 0; walk < kWalks; ++walk) {
+      Desk desk(kStartingScales[random() % kStartingScales.size()], random());
+      for (int event = 0; event < kEventsPerWalk; ++event) {
+        desk.apply(randomEvent(desk, random));
+        const auto broken = desk.brokenRules();
+        if (broken.empty()) continue;
+        std::string rules;
+        for (const std::string& rule : broken) rules += "\n  " + rule;
+        FAIL() << "seed " << seed << ", walk " << walk << ", event " << event << ":" << rules
+               << "\n"
+               << desk.state();
+      }
+      for (std::size_t rule = 0; rule < premises.size(); ++rule) {
+        premises[rule] += desk.premises()[rule];
+      }
+    }
+  }
+  // A walk that never met a rule's premise would pass without testing it.
+  for (const int times : premises) EXPECT_GT(times, 100);
+}
+
+}  // namespace
+}  // namespace tessary
