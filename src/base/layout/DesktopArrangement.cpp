@@ -480,6 +480,7 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
   // By key, as the saved places are: ties between places go by the order of the nodes, and
   // neither the ids nor the order of arrival may decide.
   std::vector<DisplayId> byKey;
+  byKey.reserve(present.size());
   for (const auto& [display, extent] : present) byKey.push_back(display);
   std::ranges::sort(byKey, {}, [&](DisplayId display) {
     return std::pair(memberOf(display).key, memberOf(display).arrival);
