@@ -16,14 +16,8 @@ enum class Side { left, right, above, below };
 
 bool isHorizontal(Side side) { return side == Side::left || side == Side::right; }
 
-/// Far beyond any screen, and far from overflowing when added up.
-constexpr double kFarthestPixels = 1 << 20;
 /// What hanging a display on one whose place it overlaps costs: any other parent is better.
 constexpr long long kOverlapCost = 1LL << 40;
-
-int wholePixels(double pixels) {
-  return static_cast<int>(std::lround(std::clamp(pixels, -kFarthestPixels, kFarthestPixels)));
-}
 
 /// How a saved place lies beside another.
 struct Relation {
@@ -247,10 +241,7 @@ std::vector<bool> joinedTo(const std::vector<PixelRect>& rects, const std::vecto
     const PixelRect& from = rects[open.back()];
     open.pop_back();
     for (std::size_t to = 0; to < rects.size(); ++to) {
-      const PixelRect common = from.intersection(rects[to]);
-      const bool touches = (std::abs(common.width) <= slack && common.height > 0) ||
-                           (std::abs(common.height) <= slack && common.width > 0);
-      if (reached[to] || !touches) continue;
+      if (reached[to] || !from.touches(rects[to], slack)) continue;
       reached[to] = true;
       open.push_back(to);
     }
@@ -455,10 +446,9 @@ bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
   const PixelRect chosen = *chosenPlace(display, screen);
   for (std::size_t index = 0; index < without.rects.size(); ++index) {
     const PixelRect& rect = without.rects[index];
-    const PixelRect common = chosen.intersection(rect);
-    const bool touches =
-        (common.width == 0 && common.height > 0) || (common.height == 0 && common.width > 0);
-    if (grounded[index] && touches && std::ranges::count(with.rects, rect) > 0) return true;
+    if (grounded[index] && chosen.touches(rect) && std::ranges::count(with.rects, rect) > 0) {
+      return true;
+    }
   }
   return false;
 }

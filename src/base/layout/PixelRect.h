@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace tessary {
 
@@ -16,6 +18,12 @@ struct PixelRect {
   bool isEmpty() const { return width <= 0 || height <= 0; }
   bool overlaps(const PixelRect& other) const { return !intersection(other).isEmpty(); }
   PixelRect movedBy(int dx, int dy) const { return {x + dx, y + dy, width, height}; }
+  /// Shares a stretch of edge with `other`, as near as `slack` pixels apart or overlapping.
+  bool touches(const PixelRect& other, int slack = 0) const {
+    const PixelRect common = intersection(other);
+    return (std::abs(common.width) <= slack && common.height > 0) ||
+           (std::abs(common.height) <= slack && common.width > 0);
+  }
 
   /// Along an axis on which the two lie apart, its extent is minus their distance.
   PixelRect intersection(const PixelRect& other) const {
@@ -37,5 +45,13 @@ struct PixelRect {
 
   bool operator==(const PixelRect&) const = default;
 };
+
+/// Far beyond any screen, and far from overflowing when added up.
+inline constexpr double kFarthestPixels = 1 << 20;
+
+/// The nearest whole pixel, for any coordinate.
+inline int wholePixels(double pixels) {
+  return static_cast<int>(std::lround(std::clamp(pixels, -kFarthestPixels, kFarthestPixels)));
+}
 
 }  // namespace tessary

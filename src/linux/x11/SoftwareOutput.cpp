@@ -4,7 +4,6 @@
 #include <xcb/xcbext.h>
 
 #include <array>
-#include <cmath>
 #include <utility>
 
 #include "base/log/Log.h"
@@ -16,13 +15,6 @@ namespace {
 
 using Output = ScreenLayout::Output;
 using Outputs = std::vector<xcb_randr_output_t>;
-
-/// Far beyond any X screen, and far from overflowing.
-constexpr double kFarthestPixels = 1 << 20;
-
-int wholePixels(double pixels) {
-  return static_cast<int>(std::lround(std::clamp(pixels, -kFarthestPixels, kFarthestPixels)));
-}
 
 PixelRect rectAt(Point origin, const SoftwareDisplaySettings& settings,
                  const ScreenLayout& layout) {

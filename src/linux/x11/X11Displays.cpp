@@ -1,7 +1,5 @@
 #include "linux/x11/X11Displays.h"
 
-#include <cmath>
-
 #include "base/log/Log.h"
 #include "linux/x11/LayoutChange.h"
 
@@ -144,8 +142,7 @@ std::optional<int> X11Displays::move(DisplayId display, Point origin) {
     const PixelRect shown = now->layout.rectOf(ours.output);
     const Point corner = now->layout.toPixels(origin);
     arrangement_.choose(display,
-                        {static_cast<int>(std::lround(corner.x)),
-                         static_cast<int>(std::lround(corner.y)), shown.width, shown.height},
+                        {wholePixels(corner.x), wholePixels(corner.y), shown.width, shown.height},
                         screenOf(now->layout));
     return ours.move(*x_, arrangeAround(display));
   });

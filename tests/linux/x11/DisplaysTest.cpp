@@ -511,11 +511,7 @@ bool isInOnePiece(const std::vector<PixelRect>& rects) {
     const PixelRect next = rects[reached.back()];
     reached.pop_back();
     for (std::size_t other = 0; other < rects.size(); ++other) {
-      const PixelRect common = next.intersection(rects[other]);
-      if (joined[other] || std::min(common.width, common.height) != 0 ||
-          std::max(common.width, common.height) <= 0) {
-        continue;
-      }
+      if (joined[other] || !next.touches(rects[other])) continue;
       joined[other] = true;
       reached.push_back(other);
     }

@@ -61,11 +61,6 @@ Monitor monitorOf(const std::string& read) {
           {std::stoi(match[4]), std::stoi(match[5]), std::stoi(match[2]), std::stoi(match[3])}};
 }
 
-bool touches(const PixelRect& one, const PixelRect& other) {
-  const PixelRect common = one.intersection(other);
-  return (common.width == 0 && common.height > 0) || (common.height == 0 && common.width > 0);
-}
-
 /// What a user who put the displays main | Tab | Slate | Pad would find wrong in `layout`: ours
 /// overlapping, out of that order, or apart from the desktop, which they join `gap` pixels right
 /// of the main monitor. Empty when nothing is.
@@ -101,7 +96,7 @@ std::string faultIn(const Layout& layout, int gap) {
     grew = false;
     for (auto monitor = apart.begin(); monitor != apart.end();) {
       const PixelRect rect = (*monitor)->rect;
-      if (std::ranges::none_of(piece, [&](const PixelRect& in) { return touches(in, rect); })) {
+      if (std::ranges::none_of(piece, [&](const PixelRect& in) { return in.touches(rect); })) {
         ++monitor;
         continue;
       }
