@@ -214,10 +214,10 @@ PixelRect besideAnchor(const Node& node, const Node& anchor, const PixelRect& an
   PixelRect rect =
       against(followingAnchor(node, anchor, anchorNow), relation.side, anchorNow, relation.gap);
   // A display that shared an edge with its parent keeps as much of one with whatever it now hangs
-  // on, as far as the sizes allow.
+  // on, as far as the sizes allow. One set apart keeps its gap, and where it lies along it.
   const int shared =
       relation.cost >= kOverlapCost ? std::numeric_limits<int>::max() : relation.facing;
-  if (shared <= 0) return rect;
+  if (shared <= 0 || relation.gap > 0) return rect;
   if (isHorizontal(relation.side)) {
     const int keep = std::min({shared, rect.height, anchorNow.height});
     rect.y = std::clamp(rect.y, anchorNow.y - rect.height + keep, anchorNow.bottom() - keep);
@@ -249,61 +249,136 @@ std::vector<bool> joinedTo(const std::vector<PixelRect>& rects, const std::vecto
   return reached;
 }
 
-/// Whether `rect` keeps a side of each of `settled` on which `saved` lies.
-bool keepsSidesOf(const std::vector<PixelRect>& settled, const PixelRect& rect,
+/// Something that stands, and where its place is.
+struct Standing {
+  PixelRect now;
+  PixelRect place;
+};
+
+/// Whether `rect` keeps a side of each of `standing` on which `saved` lies of its place.
+bool keepsSidesOf(const std::vector<Standing>& standing, const PixelRect& rect,
                   const PixelRect& saved) {
-  return std::ranges::all_of(settled, [&](const PixelRect& other) {
+  return std::ranges::all_of(standing, [&](const Standing& other) {
     bool liesOnAny = false;
     for (const Side side : {Side::left, Side::right, Side::above, Side::below}) {
-      if (!liesOn(side, saved, other, 0)) continue;
-      if (liesOn(side, rect, other, 0)) return true;
+      if (!liesOn(side, saved, other.place, 0)) continue;
+      if (liesOn(side, rect, other.now, 0)) return true;
       liesOnAny = true;
     }
     return !liesOnAny;
   });
 }
 
+/// Places of `extent` against `side` of `anchor` that share an edge with it: at its start, at its
+/// end, and just clear of each of `placed` along it, nearest to its start first.
+std::vector<PixelRect> alongEdge(const PixelRect& anchor, Side side, const Extent& extent,
+                                 const std::vector<PixelRect>& placed) {
+  const bool isBeside = isHorizontal(side);
+  const int length = isBeside ? extent.height : extent.width;
+  const int start = isBeside ? anchor.y : anchor.x;
+  const int end = isBeside ? anchor.bottom() : anchor.right();
+  std::vector<int> alongs{start, end - length};
+  for (const PixelRect& other : placed) {
+    alongs.push_back((isBeside ? other.y : other.x) - length);
+    alongs.push_back(isBeside ? other.bottom() : other.right());
+  }
+  std::erase_if(alongs, [&](int along) { return along + length <= start || along >= end; });
+  std::ranges::sort(alongs, {},
+                    [&](int along) { return std::pair(std::abs(along - start), along); });
+  const auto [first, last] = std::ranges::unique(alongs);
+  alongs.erase(first, last);
+  std::vector<PixelRect> rects;
+  for (const int along : alongs) {
+    PixelRect rect = against({anchor.x, anchor.y, extent.width, extent.height}, side, anchor);
+    (isBeside ? rect.y : rect.x) = along;
+    rects.push_back(rect);
+  }
+  return rects;
+}
+
+/// Whether `rect` joins the first `monitors` of `rects` through rects that share an edge.
+bool isJoinedWith(const PixelRect& rect, std::vector<PixelRect> rects, std::size_t monitors,
+                  int slack) {
+  rects.push_back(rect);
+  std::vector<bool> isMonitor(rects.size());
+  std::fill_n(isMonitor.begin(), monitors, true);
+  return joinedTo(rects, isMonitor, slack).back();
+}
+
 /// Where `rect`, which touches `anchor` on `side`, goes clear of what stands: out on its side past
 /// whatever is in the way. Where that leaves it apart from the anchor and whatever joins it, or
-/// on another side than its `saved` place of a monitor or a display that stands at its own place,
-/// one of `settled`, then along the anchor's edge to the nearest place where it touches the anchor
-/// and is clear.
+/// on another side of something that stands than its `saved` place lies of that one's place, then
+/// the nearest place along the anchor's edge where it is clear and keeps those sides; or else the
+/// nearest such place against anything that joins the anchor.
 PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
-                  const std::vector<PixelRect>& placed, const std::vector<PixelRect>& settled,
+                  const std::vector<PixelRect>& placed, const std::vector<Standing>& standing,
                   const PixelRect& saved) {
   const PixelRect out = slideClear(rect, side, placed);
   if (out == rect) return out;
-  std::vector<PixelRect> rects{anchor, out};
-  for (const PixelRect& other : placed) {
-    if (other != anchor) rects.push_back(other);
-  }
-  std::vector<bool> isAnchor(rects.size());
-  isAnchor[0] = true;
-  if (joinedTo(rects, isAnchor)[1] && keepsSidesOf(settled, out, saved)) return out;
-  const bool isBeside = isHorizontal(side);
-  const int length = isBeside ? rect.height : rect.width;
-  const int low = (isBeside ? anchor.y : anchor.x) - length + 1;
-  const int high = (isBeside ? anchor.bottom() : anchor.right()) - 1;
-  const int preferred = isBeside ? rect.y : rect.x;
-  std::vector<int> candidates;
-  for (const PixelRect& other : placed) {
-    candidates.push_back((isBeside ? other.y : other.x) - length);
-    candidates.push_back(isBeside ? other.bottom() : other.right());
-  }
-  std::optional<PixelRect> nearest;
-  for (const int along : candidates) {
-    if (along < low || along > high) continue;
-    PixelRect moved = rect;
-    (isBeside ? moved.y : moved.x) = along;
-    const bool isClear =
-        std::ranges::none_of(placed, [&](const PixelRect& other) { return other.overlaps(moved); });
+  std::vector<PixelRect> fromAnchor{anchor};
+  fromAnchor.insert(fromAnchor.end(), placed.begin(), placed.end());
+  const auto fits = [&](const PixelRect& candidate) {
+    return std::ranges::none_of(
+               placed, [&](const PixelRect& other) { return other.overlaps(candidate); }) &&
+           keepsSidesOf(standing, candidate, saved) && isJoinedWith(candidate, fromAnchor, 1, 0);
+  };
+  if (fits(out)) return out;
+  const auto nearest = [&](const std::vector<PixelRect>& candidates) -> std::optional<PixelRect> {
+    std::optional<PixelRect> best;
     const auto distance = [&](const PixelRect& candidate) {
-      return std::abs((isBeside ? candidate.y : candidate.x) - preferred);
+      return std::pair(std::abs(candidate.x - rect.x) + std::abs(candidate.y - rect.y),
+                       std::pair(candidate.y, candidate.x));
     };
-    if (!isClear || !keepsSidesOf(settled, moved, saved)) continue;
-    if (!nearest || distance(moved) < distance(*nearest)) nearest = moved;
+    for (const PixelRect& candidate : candidates) {
+      if (fits(candidate) && (!best || distance(candidate) < distance(*best))) best = candidate;
+    }
+    return best;
+  };
+  const Extent extent{rect.width, rect.height};
+  if (const auto along = nearest(alongEdge(anchor, side, extent, placed))) return *along;
+  std::vector<PixelRect> againstAny;
+  for (const PixelRect& other : placed) {
+    for (const Side otherSide : {Side::left, Side::right, Side::above, Side::below}) {
+      std::ranges::copy(alongEdge(other, otherSide, extent, placed),
+                        std::back_inserter(againstAny));
+    }
   }
-  return nearest.value_or(out);
+  return nearest(againstAny).value_or(out);
+}
+
+/// Where `rect`, set `gap` apart on `side` of what it hangs on, goes clear of what stands: out on
+/// its side, keeping that gap from whatever it passes. Where that leaves it on another side of
+/// something that stands than its `saved` place lies of that one's place, then the nearest place
+/// that keeps those sides and that gap from every edge it lines up with, touching nothing.
+PixelRect apartOf(const PixelRect& rect, Side side, int gap, const std::vector<PixelRect>& placed,
+                  const std::vector<Standing>& standing, const PixelRect& saved) {
+  const PixelRect out = slideClear(rect, side, placed, gap);
+  if (keepsSidesOf(standing, out, saved)) return out;
+  std::vector<int> xs{rect.x};
+  std::vector<int> ys{rect.y};
+  for (const PixelRect& other : placed) {
+    xs.insert(xs.end(), {other.right() + gap, other.x - rect.width - gap});
+    ys.insert(ys.end(), {other.bottom() + gap, other.y - rect.height - gap});
+  }
+  std::optional<PixelRect> best;
+  const auto distance = [&](const PixelRect& candidate) {
+    return std::pair(std::abs(candidate.x - rect.x) + std::abs(candidate.y - rect.y),
+                     std::pair(candidate.y, candidate.x));
+  };
+  for (const int x : xs) {
+    for (const int y : ys) {
+      const PixelRect candidate{x, y, rect.width, rect.height};
+      const bool isApart = std::ranges::none_of(placed, [&](const PixelRect& other) {
+        const PixelRect common = candidate.intersection(other);
+        return common.width >= 0 && common.height >= 0;
+      });
+      if (isApart && keepsSidesOf(standing, candidate, saved) &&
+          (!best || distance(candidate) < distance(*best))) {
+        best = candidate;
+      }
+    }
+  }
+  return best.value_or(out);
 }
 
 PixelRect inPixels(const Rect& points, const DesktopArrangement::Screen& screen) {
@@ -365,6 +440,8 @@ struct DesktopArrangement::Placed {
   std::size_t monitors = 0;
   /// What stands at its own place, saved or given, at its size there.
   std::vector<PixelRect> settled;
+  /// Everything in `rects` that has a place, with it.
+  std::vector<Standing> standing;
   /// Those that have no place yet, in the order in which they came.
   std::vector<DisplayId> placeless;
 };
@@ -506,9 +583,23 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
   placed.isGround.assign(placed.rects.size(), true);
   placed.monitors = placed.rects.size();
   placed.settled = placed.rects;
+  for (const PixelRect& rect : placed.rects) placed.standing.push_back({rect, rect});
   std::vector<std::optional<PixelRect>> standing(nodes.size());
   const int slack = slackOf(screen.scale);
-  for (const std::size_t index : growTree(nodes, slack)) {
+  const std::vector<std::size_t> grown = growTree(nodes, slack);
+  // Displays that hang on the desktop through present ones come first, at their places; then those
+  // that close up beyond a missing one, which must not take the place of one that is present.
+  const auto isWhole = [&](std::size_t index) {
+    for (std::optional<std::size_t> at = index; at; at = nodes[*at].parent) {
+      if (!nodes[*at].isFixed && !nodes[*at].present) return false;
+    }
+    return true;
+  };
+  std::vector<std::size_t> order;
+  std::ranges::copy_if(grown, std::back_inserter(order), isWhole);
+  std::ranges::copy_if(grown, std::back_inserter(order),
+                       [&](std::size_t index) { return !isWhole(index); });
+  for (const std::size_t index : order) {
     const Node& node = nodes[index];
     if (node.isFixed) standing[index] = node.saved;
     if (!node.present) continue;
@@ -522,18 +613,20 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
       if (!relation) {
         rect = slideClear(followingAnchor(node, nodes[anchor], anchorNow), node.relation.side,
                           placed.rects, node.relation.gap);
-      } else if (relation->gap == 0) {
+      } else if (relation->gap == 0 && relation->facing > 0) {
         rect = clearOf(besideAnchor(node, nodes[anchor], anchorNow, *relation), relation->side,
-                       anchorNow, placed.rects, placed.settled, node.saved);
+                       anchorNow, placed.rects, placed.standing, node.saved);
       } else {
-        rect = slideClear(besideAnchor(node, nodes[anchor], anchorNow, *relation), relation->side,
-                          placed.rects, relation->gap);
+        // One that only meets a corner stands apart as well, and keeps a pixel from what it passes.
+        rect = apartOf(besideAnchor(node, nodes[anchor], anchorNow, *relation), relation->side,
+                       std::max(relation->gap, 1), placed.rects, placed.standing, node.saved);
       }
       standing[index] = rect;
     }
     placed.rects.push_back(rect);
     placed.isGround.push_back(!node.isFixed);
     if (rect == node.saved) placed.settled.push_back(rect);
+    placed.standing.push_back({rect, node.saved});
     placed.displays[node.display] = rect;
   }
   return placed;
@@ -546,6 +639,7 @@ void DesktopArrangement::placeNewcomers(const Screen& screen,
   std::vector<PixelRect> savedPlaces(
       placed.rects.begin(), placed.rects.begin() + static_cast<std::ptrdiff_t>(placed.monitors));
   for (const auto& [key, place] : places_) savedPlaces.push_back(inPixels(place, screen));
+  const int slack = slackOf(screen.scale);
   for (const DisplayId display : placed.placeless) {
     const Extent extent = present.at(display);
     const auto beside = [&](const PixelRect& rect, Side side) {
@@ -554,19 +648,30 @@ void DesktopArrangement::placeNewcomers(const Screen& screen,
     };
     // Right of all the others. Beside a display that stands in for a missing one, or at another
     // size than its place, the place would mean another once saved, and the display would move;
-    // on the place of a missing display, that display could not come back to it. So then beside
-    // one that stands at its own place, on the first side where neither happens.
+    // on the place of a missing display, that display could not come back to it; and where only a
+    // display that stands in for another holds it up, it would float once that one is back. So
+    // then beside one that stands at its own place, on the first side where none of that happens:
+    // out past what is in the way, or else along that side.
     std::vector<PixelRect> candidates{
         beside(*std::ranges::max_element(placed.rects, {}, &PixelRect::right), Side::right)};
     std::vector<PixelRect> settled = placed.settled;
     std::ranges::sort(settled, std::ranges::greater{},
                       [](const PixelRect& rect) { return std::pair(rect.right(), -rect.y); });
     for (const Side side : {Side::right, Side::below, Side::above, Side::left}) {
-      for (const PixelRect& rect : settled) candidates.push_back(beside(rect, side));
+      for (const PixelRect& rect : settled) {
+        candidates.push_back(beside(rect, side));
+        for (const PixelRect& along : alongEdge(rect, side, extent, placed.rects)) {
+          candidates.push_back(along);
+        }
+      }
     }
+    const bool isSaved = willBeSaved(display);
     const auto staying = std::ranges::find_if(candidates, [&](const PixelRect& rect) {
-      return std::ranges::none_of(savedPlaces,
-                                  [&](const PixelRect& place) { return place.overlaps(rect); }) &&
+      const auto overlapsRect = [&](const PixelRect& other) { return other.overlaps(rect); };
+      return std::ranges::none_of(savedPlaces, overlapsRect) &&
+             std::ranges::none_of(placed.rects, overlapsRect) &&
+             isJoinedWith(rect, placed.rects, placed.monitors, 0) &&
+             (!isSaved || isJoinedWith(rect, savedPlaces, placed.monitors, slack)) &&
              staysOnceSaved(display, rect, screen, present, placed);
     });
     const PixelRect rect = staying == candidates.end() ? candidates.front() : *staying;
@@ -576,16 +681,19 @@ void DesktopArrangement::placeNewcomers(const Screen& screen,
   }
 }
 
+bool DesktopArrangement::willBeSaved(DisplayId display) const {
+  const auto member = members_.find(display);
+  return member != members_.end() && !member->second.key.empty() &&
+         !places_.contains(member->second.key);
+}
+
 bool DesktopArrangement::staysOnceSaved(DisplayId display, const PixelRect& rect,
                                         const Screen& screen,
                                         const std::map<DisplayId, Extent>& present,
                                         const Placed& placed) const {
-  const auto member = members_.find(display);
   // Without a key of its own, the place is never saved.
-  if (member == members_.end() || member->second.key.empty() ||
-      places_.contains(member->second.key)) {
-    return true;
-  }
+  if (!willBeSaved(display)) return true;
+  const auto member = members_.find(display);
   const auto points = [&](const PixelRect& pixels) {
     return Point{std::round((pixels.x - screen.main.x) / screen.scale),
                  std::round((pixels.y - screen.main.y) / screen.scale)};

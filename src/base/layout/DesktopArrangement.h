@@ -20,11 +20,14 @@ namespace tessary {
 /// side of the one nearest to it that is nearer to the desktop, with the gap that the user left
 /// between them. A display whose parent is not present hangs on its nearest present ancestor
 /// instead, on a side of it on which its place lies: the displays beyond a missing one close up
-/// towards the main monitor, keep their order and sides, and keep every gap that the user made. A
-/// display that would overlap one placed before it slides further out on its side until it is
-/// clear; along the edge of what it hangs on instead where out there it would touch nothing, or
-/// lie on another side of a monitor or of a display at its own place than its place does. One set
-/// apart keeps its gap from what it slides past. With every saved display present at its saved
+/// towards the main monitor, keep their order and sides, and keep every gap that the user made.
+/// Those that hang on the desktop through present displays only are placed first, so that one
+/// closing up never takes the place of one that is present. A display that would overlap one
+/// placed before it slides further out on its side until it is clear; where out there it would
+/// touch nothing, or lie on another side of something placed than its place lies of that one's
+/// place, it goes to the nearest place along the edge of what it hangs on that keeps those sides,
+/// or else against anything joined to that. One set apart keeps its gap from what it slides past,
+/// touches nothing, and keeps those sides as well. With every saved display present at its saved
 /// size, each stands exactly at its place. Places in whole points meet pixels only to within a
 /// pixel or two, and that much apart or overlapping, two places touch.
 ///
@@ -68,9 +71,9 @@ class DesktopArrangement {
 
   /// Where each present display goes, by its size now. Those that have no place yet go right of
   /// all the others, in the order in which they came: unless saving that place would move a
-  /// display, or it lies on the place of a missing one, or touches as it stands what its place
-  /// would not. Then beside one that stands at its own place, on the first side where none of
-  /// that happens.
+  /// display, or it lies on the place of a missing one, or only a display that stands in for
+  /// another joins it to the desktop. Then beside one that stands at its own place, on the first
+  /// side where none of that happens.
   std::map<DisplayId, PixelRect> arrange(const Screen& screen,
                                          const std::map<DisplayId, Extent>& present) const;
 
@@ -99,6 +102,8 @@ class DesktopArrangement {
                    const Placed& with) const;
   void placeNewcomers(const Screen& screen, const std::map<DisplayId, Extent>& present,
                       Placed& placed) const;
+  /// Whether the place where `display` stands will be saved as its first.
+  bool willBeSaved(DisplayId display) const;
   /// Whether saving `rect` as the first place of `display`, in whole points, would leave it and
   /// every display placed before it where they stand.
   bool staysOnceSaved(DisplayId display, const PixelRect& rect, const Screen& screen,
