@@ -108,6 +108,8 @@ class Desk {
     PixelRect rect;
     double scale = 1;
     int order = 0;
+    /// The user's monitors then.
+    std::map<std::string, PixelRect> monitors;
   };
 
   explicit Desk(double scale = 1, unsigned shuffleSeed = 1) : scale_(scale), shuffle_(shuffleSeed) {
@@ -156,7 +158,7 @@ class Desk {
                            std::stoi(std::string(event.substr(comma + 1))),
                            pixels(present_.at(key).size).width,
                            pixels(present_.at(key).size).height};
-      choices_[key] = {rect, scale_, ++choicesMade_};
+      choices_[key] = {rect, scale_, ++choicesMade_, monitors_};
       arrangement_.choose(present_.at(key).id, rect, screen());
       movedByUser_ = key;
     }
@@ -342,16 +344,29 @@ class Desk {
 
   /// Which saved displays hang together with the main monitor, through the user's monitors and
   /// saved places that adjoin, present or not.
-  std::map<std::string, bool> joinedInSavedPlaces() const {
+  std::map<std::string, bool> joinedInSavedPlaces(bool withMonitorsSavedAgainst = false) const {
     std::vector<PixelRect> rects = usersMonitors();
+    // A piece that was joined through a monitor that is gone since was not set apart by the user.
+    if (withMonitorsSavedAgainst) {
+      for (const auto& [key, monitors] : monitorsWhenSaved_) {
+        for (const auto& [name, rect] : monitors) {
+          if (!monitors_.contains(name) && std::ranges::count(rects, rect) == 0) {
+            rects.push_back(rect);
+          }
+        }
+      }
+    }
+    const std::size_t monitorCount = rects.size();
     std::vector<std::string> keys(rects.size());
     for (const auto& [key, place] : saved_) {
-      rects.push_back(inPixels(place));
+      // Where the user put a display that is present, to the pixel, not as rounded to points.
+      const auto choice = present_.contains(key) ? validChoice(key) : std::nullopt;
+      rects.push_back(choice.value_or(inPixels(place)));
       keys.push_back(key);
     }
     const std::vector<bool> joined = pieceOfFirst(rects, slack());
     std::map<std::string, bool> byKey;
-    for (std::size_t index = usersMonitors().size(); index < rects.size(); ++index) {
+    for (std::size_t index = monitorCount; index < rects.size(); ++index) {
       byKey[keys[index]] = joined[index];
     }
     return byKey;
@@ -372,6 +387,13 @@ class Desk {
         return !monitors_.contains(monitor.first) &&
                (adjoin(place, monitor.second, slack()) || place.overlaps(monitor.second));
       });
+    });
+  }
+
+  /// Whether a place given by hand was given against a monitor that is gone since.
+  bool leansOnAMonitorThatIsGone(const Choice& choice) const {
+    return std::ranges::any_of(choice.monitors, [&](const auto& monitor) {
+      return !monitors_.contains(monitor.first) && adjoin(choice.rect, monitor.second);
     });
   }
 
@@ -435,7 +457,10 @@ class Desk {
     for (const auto& [key, place] : places) {
       const PixelRect rect = *standing(key);
       // A place given by hand stands to the pixel; a saved one to within its rounding.
-      const int within = validChoice(key) ? 0 : slack();
+      // A place given against a monitor that is gone since closes up onto what is left, which it
+      // may meet only to within the rounding of the places.
+      const int within =
+          validChoice(key) && !leansOnAMonitorThatIsGone(choices_.at(key)) ? 0 : slack();
       if (std::abs(rect.x - place.x) > within || std::abs(rect.y - place.y) > within) {
         return key + " stands at " + describe(*standing(key)) + ", not at " + describe(place);
       }
@@ -461,7 +486,7 @@ class Desk {
     if (!isLaidOutAtThisScale() || anyPlacesOverlap() || leansOnAMonitorThatIsGone()) {
       return std::nullopt;
     }
-    const auto wasJoined = joinedInSavedPlaces();
+    const auto wasJoined = joinedInSavedPlaces(true);
     const auto isJoined = joinedAsTheyStand();
     for (const auto& [key, shown] : present_) {
       const auto saved = wasJoined.find(key);
@@ -827,6 +852,38 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {{"x1.5 +Phone Phone>-883,1080 -Phone +Tab Tab>1920,429 +Pad +Tab^ Tab>1920,-468 -Pad "
          "+Slate +Phone^ +Pad Phone>1920,750 -Tab",
          {}}}},
+      {"one that closes up keeps its side of one given a place by hand, with nothing in its way",
+       {},
+       {{"x1.5 +Slate -Slate +Tab Tab>911,-900 +Pad +Phone -Pad",
+         {{"Tab", 911, -900}, {"Phone", 2111, -585}}}}},
+      {"of two that close up onto one display, the nearer goes first",
+       {},
+       {{"x1.5 +Tab +Pad^ ~Pad +Phone^ -Tab ~Pad", {{"Phone", 1920, 900}, {"Pad", 2505, 0}}}}},
+      {"one at another size with no room on its sides stays joined",
+       {},
+       {{"x2 +Above +Pad Pad>467,-2436 -Above ~Pad ~Pad +Phone Phone>436,-780 ~Phone", {}}}},
+      {"one that closes up keeps off a display set apart",
+       {},
+       {{"x2 +Slate +Phone -Slate +Pad +Tab ~Phone Pad>-1450,1080", {}}}},
+      {"one that closes up keeps off a newcomer that the user's move set apart",
+       {},
+       {{"x1.5 +Tab +Pad -Tab +Slate +Phone Slate>-1440,878", {}}}},
+      {"a piece set apart keeps off the displays joined to the desktop",
+       {},
+       {{"x1.5 +Slate +Tab Slate>-621,1080 -Slate -Tab +Phone +Pad +Tab^ ~Tab Phone>1920,229 "
+         "-Phone +Phone ~Pad",
+         {}}}},
+      {"a piece set apart across its missing parent stays apart",
+       {},
+       {{"x2 +Pad Pad>1920,-942 +Slate +Phone^ Pad>1672,1080 +Tab^ -Tab -Pad -Slate", {}}}},
+      {"a piece that meets the desktop only at a corner stays apart when one of it leaves",
+       {},
+       {{"x1.5 +Slate +Tab Slate>-621,1080 -Slate -Tab +Phone +Pad +Tab^ ~Tab Phone>1920,229 -Pad",
+         {{"Tab", 3360, 0}}}}},
+      {"two places given by hand that overlap by a pixel keep their sides",
+       {},
+       {{"x2 +Pad +Left Pad>-944,-1536 +Phone ~Pad Phone>-2631,-780 ~Pad",
+         {{"Phone", -2631, -780}, {"Pad", -943, -1536}}}}},
       {"ours move clear of a monitor that the user plugs in, which stays",
        {{"Tab", 1920, 0}, {"Slate", 2720, 0}},
        {{"+Tab +Slate", {{"Tab", 1920, 0}, {"Slate", 2720, 0}}},
@@ -928,7 +985,7 @@ std::string randomEvent(const Desk& desk, std::mt19937& random) {
 }
 
 TEST(DesktopArrangement, KeepsEveryRuleThroughARandomWalk) {
-  constexpr std::array kSeeds{1u, 2u, 4u, 7u};
+  constexpr std::array kSeeds{1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u};
   // Each walk starts on a desktop that has never seen a device, so that newcomers come often.
   constexpr int kWalks = 50;
   constexpr int kEventsPerWalk = 200;

@@ -166,9 +166,15 @@ std::optional<Relation> relationToAncestor(const std::vector<Node>& nodes, std::
   const Node& own = nodes[node];
   const PixelRect& parent = nodes[*own.parent].saved;
   const PixelRect& beyond = nodes[anchor].saved;
+  // Apart from its parent is one with a gap, or that meets it only at a corner.
+  const auto isApart = [](const Relation& relation) {
+    return relation.gap > 0 || relation.facing <= 0;
+  };
   std::array<int, 4> gaps{};
+  bool keptAGap = isApart(own.relation);
   for (std::size_t between = *own.parent; between != anchor; between = *nodes[between].parent) {
     gaps[static_cast<std::size_t>(nodes[between].relation.side)] += nodes[between].relation.gap;
+    keptAGap = keptAGap || isApart(nodes[between].relation);
   }
   std::optional<Side> best;
   int widest = 0;
@@ -181,6 +187,8 @@ std::optional<Relation> relationToAncestor(const std::vector<Node>& nodes, std::
     best = side;
     widest = gap;
   }
+  // A piece that the user set apart on another axis than the one it closes up along stays apart.
+  if (widest == 0 && keptAGap) return std::nullopt;
   const PixelRect common = own.saved.intersection(beyond);
   // A display joined to its parent keeps an edge with the ancestor as long as the one it had; one
   // set apart only keeps its gap, and is not drawn along the ancestor to face it.
@@ -190,9 +198,6 @@ std::optional<Relation> relationToAncestor(const std::vector<Node>& nodes, std::
                                              : common.width;
     return Relation{*best, widest, facing, own.relation.cost};
   }
-  const bool keptAGap =
-      own.relation.gap > 0 || std::ranges::any_of(gaps, [](int gap) { return gap > 0; });
-  if (widest == 0 && keptAGap) return std::nullopt;
   // Beside a missing display, below it say, a display may lie right of the one that it closes up
   // to. It keeps that side, or it would swap sides with the displays in between.
   if (best) return Relation{*best, widest, isHorizontal(*best) ? common.height : common.width, 0};
@@ -228,10 +233,10 @@ PixelRect besideAnchor(const Node& node, const Node& anchor, const PixelRect& an
   return rect;
 }
 
-/// Whether rects that share an edge, to within `slack`, join each of `rects` to one of the
-/// `sources`.
+/// Whether rects that share an edge, to within `slack`, or else overlap where `overlapsJoin`, join
+/// each of `rects` to one of the `sources`.
 std::vector<bool> joinedTo(const std::vector<PixelRect>& rects, const std::vector<bool>& sources,
-                           int slack = 0) {
+                           int slack = 0, bool overlapsJoin = false) {
   std::vector<bool> reached = sources;
   std::vector<std::size_t> open;
   for (std::size_t index = 0; index < rects.size(); ++index) {
@@ -241,7 +246,9 @@ std::vector<bool> joinedTo(const std::vector<PixelRect>& rects, const std::vecto
     const PixelRect& from = rects[open.back()];
     open.pop_back();
     for (std::size_t to = 0; to < rects.size(); ++to) {
-      if (reached[to] || !from.touches(rects[to], slack)) continue;
+      const bool joins =
+          from.touches(rects[to], slack) || (overlapsJoin && from.overlaps(rects[to]));
+      if (reached[to] || !joins) continue;
       reached[to] = true;
       open.push_back(to);
     }
@@ -253,15 +260,18 @@ std::vector<bool> joinedTo(const std::vector<PixelRect>& rects, const std::vecto
 struct Standing {
   PixelRect now;
   PixelRect place;
+  /// Whether the saved places set it apart from the desktop.
+  bool isApart = false;
 };
 
-/// Whether `rect` keeps a side of each of `standing` on which `saved` lies of its place.
+/// Whether `rect` keeps a side of each of `standing` on which `saved` lies of its place, to within
+/// `slack`.
 bool keepsSidesOf(const std::vector<Standing>& standing, const PixelRect& rect,
-                  const PixelRect& saved) {
+                  const PixelRect& saved, int slack) {
   return std::ranges::all_of(standing, [&](const Standing& other) {
     bool liesOnAny = false;
     for (const Side side : {Side::left, Side::right, Side::above, Side::below}) {
-      if (!liesOn(side, saved, other.place, 0)) continue;
+      if (!liesOn(side, saved, other.place, slack)) continue;
       if (liesOn(side, rect, other.now, 0)) return true;
       liesOnAny = true;
     }
@@ -312,15 +322,27 @@ bool isJoinedWith(const PixelRect& rect, std::vector<PixelRect> rects, std::size
 /// nearest such place against anything that joins the anchor.
 PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
                   const std::vector<PixelRect>& placed, const std::vector<Standing>& standing,
-                  const PixelRect& saved) {
+                  const PixelRect& saved, bool isApart, int slack) {
+  // Nor may one that the user joined come to touch one set apart, or the other way round, unless
+  // its place touches that one's.
+  const auto touchesApart = [&](const PixelRect& candidate) {
+    return std::ranges::any_of(standing, [&](const Standing& other) {
+      return other.isApart != isApart && other.now.touches(candidate) &&
+             !other.place.touches(saved, slack);
+    });
+  };
   const PixelRect out = slideClear(rect, side, placed);
-  if (out == rect) return out;
   std::vector<PixelRect> fromAnchor{anchor};
   fromAnchor.insert(fromAnchor.end(), placed.begin(), placed.end());
+  // What must hold of a place besides being clear and joined: its sides and the pieces first,
+  // then the pieces only, then neither.
+  int musts = 2;
   const auto fits = [&](const PixelRect& candidate) {
     return std::ranges::none_of(
                placed, [&](const PixelRect& other) { return other.overlaps(candidate); }) &&
-           keepsSidesOf(standing, candidate, saved) && isJoinedWith(candidate, fromAnchor, 1, 0);
+           (musts < 1 || !touchesApart(candidate)) &&
+           (musts < 2 || keepsSidesOf(standing, candidate, saved, slack)) &&
+           isJoinedWith(candidate, fromAnchor, 1, 0);
   };
   if (fits(out)) return out;
   const auto nearest = [&](const std::vector<PixelRect>& candidates) -> std::optional<PixelRect> {
@@ -335,7 +357,8 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
     return best;
   };
   const Extent extent{rect.width, rect.height};
-  if (const auto along = nearest(alongEdge(anchor, side, extent, placed))) return *along;
+  const std::vector<PixelRect> alongAnchor = alongEdge(anchor, side, extent, placed);
+  if (const auto along = nearest(alongAnchor)) return *along;
   std::vector<PixelRect> againstAny;
   for (const PixelRect& other : placed) {
     for (const Side otherSide : {Side::left, Side::right, Side::above, Side::below}) {
@@ -343,7 +366,14 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
                         std::back_inserter(againstAny));
     }
   }
-  return nearest(againstAny).value_or(out);
+  if (const auto against = nearest(againstAny)) return *against;
+  // A display of another size may find no such place: staying joined, and keeping apart what the
+  // user set apart, come before its sides.
+  for (musts = 1; musts >= 0; --musts) {
+    if (const auto along = nearest(alongAnchor)) return *along;
+    if (const auto against = nearest(againstAny)) return *against;
+  }
+  return out;
 }
 
 /// Where `rect`, set `gap` apart on `side` of what it hangs on, goes clear of what stands: out on
@@ -351,9 +381,9 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
 /// something that stands than its `saved` place lies of that one's place, then the nearest place
 /// that keeps those sides and that gap from every edge it lines up with, touching nothing.
 PixelRect apartOf(const PixelRect& rect, Side side, int gap, const std::vector<PixelRect>& placed,
-                  const std::vector<Standing>& standing, const PixelRect& saved) {
+                  const std::vector<Standing>& standing, const PixelRect& saved, int slack) {
   const PixelRect out = slideClear(rect, side, placed, gap);
-  if (keepsSidesOf(standing, out, saved)) return out;
+  if (keepsSidesOf(standing, out, saved, slack)) return out;
   std::vector<int> xs{rect.x};
   std::vector<int> ys{rect.y};
   for (const PixelRect& other : placed) {
@@ -372,7 +402,7 @@ PixelRect apartOf(const PixelRect& rect, Side side, int gap, const std::vector<P
         const PixelRect common = candidate.intersection(other);
         return common.width >= 0 && common.height >= 0;
       });
-      if (isApart && keepsSidesOf(standing, candidate, saved) &&
+      if (isApart && keepsSidesOf(standing, candidate, saved, slack) &&
           (!best || distance(candidate) < distance(*best))) {
         best = candidate;
       }
@@ -595,10 +625,39 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
     }
     return true;
   };
+  std::vector<PixelRect> places;
+  std::vector<bool> isMonitor;
+  for (const Node& node : nodes) {
+    places.push_back(node.saved);
+    isMonitor.push_back(places.size() <= placed.monitors);
+  }
+  const std::vector<bool> isJoinedInPlaces = joinedTo(places, isMonitor, slack, true);
   std::vector<std::size_t> order;
   std::ranges::copy_if(grown, std::back_inserter(order), isWhole);
-  std::ranges::copy_if(grown, std::back_inserter(order),
-                       [&](std::size_t index) { return !isWhole(index); });
+  // Of those that close up, the one whose place lies nearest to what it closes up to goes first,
+  // once that one stands: closing up keeps which of them is nearer.
+  const auto anchorOf = [&](std::size_t index) {
+    std::size_t anchor = *nodes[index].parent;
+    while (!nodes[anchor].isFixed && !nodes[anchor].present) anchor = *nodes[anchor].parent;
+    return anchor;
+  };
+  std::vector<std::size_t> closing;
+  std::ranges::copy_if(grown, std::back_inserter(closing),
+                       [&](std::size_t index) { return nodes[index].present && !isWhole(index); });
+  while (!closing.empty()) {
+    std::optional<std::pair<long long, std::size_t>> best;
+    for (std::size_t position = 0; position < closing.size(); ++position) {
+      const std::size_t index = closing[position];
+      const std::size_t anchor = anchorOf(index);
+      if (std::ranges::count(closing, anchor) > 0) continue;
+      const long long cost = relationOf(nodes[index].saved, nodes[anchor].saved, slack).cost;
+      if (!best || std::pair(cost, position) < std::pair(best->first, best->second)) {
+        best = std::pair(cost, position);
+      }
+    }
+    order.push_back(closing[best->second]);
+    closing.erase(closing.begin() + static_cast<std::ptrdiff_t>(best->second));
+  }
   for (const std::size_t index : order) {
     const Node& node = nodes[index];
     if (node.isFixed) standing[index] = node.saved;
@@ -615,18 +674,20 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
                           placed.rects, node.relation.gap);
       } else if (relation->gap == 0 && relation->facing > 0) {
         rect = clearOf(besideAnchor(node, nodes[anchor], anchorNow, *relation), relation->side,
-                       anchorNow, placed.rects, placed.standing, node.saved);
+                       anchorNow, placed.rects, placed.standing, node.saved,
+                       !isJoinedInPlaces[index], slack);
       } else {
         // One that only meets a corner stands apart as well, and keeps a pixel from what it passes.
-        rect = apartOf(besideAnchor(node, nodes[anchor], anchorNow, *relation), relation->side,
-                       std::max(relation->gap, 1), placed.rects, placed.standing, node.saved);
+        rect =
+            apartOf(besideAnchor(node, nodes[anchor], anchorNow, *relation), relation->side,
+                    std::max(relation->gap, 1), placed.rects, placed.standing, node.saved, slack);
       }
       standing[index] = rect;
     }
     placed.rects.push_back(rect);
     placed.isGround.push_back(!node.isFixed);
     if (rect == node.saved) placed.settled.push_back(rect);
-    placed.standing.push_back({rect, node.saved});
+    placed.standing.push_back({rect, node.saved, !isJoinedInPlaces[index]});
     placed.displays[node.display] = rect;
   }
   return placed;
