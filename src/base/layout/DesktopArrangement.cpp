@@ -411,6 +411,33 @@ PixelRect apartOf(const PixelRect& rect, Side side, int gap, const std::vector<P
   return best.value_or(out);
 }
 
+/// `rect`, a place in whole points, moved by the little that it lies apart from or over a monitor
+/// or a place given by hand, which stand to the pixel, so that the two meet to the pixel.
+template <typename Placed>
+PixelRect meetingGivenPlaces(PixelRect rect, const Placed& placed, int slack) {
+  if (slack == 0) return rect;
+  for (std::size_t index = 0; index < placed.rects.size(); ++index) {
+    if (index >= placed.monitors && placed.isGround[index]) continue;
+    const PixelRect& given = placed.rects[index];
+    const PixelRect common = rect.intersection(given);
+    PixelRect met = rect;
+    if (common.height > 0 && common.width != 0 && std::abs(common.width) <= slack) {
+      met.x = rect.x + rect.width / 2 >= given.x + given.width / 2 ? given.right()
+                                                                   : given.x - rect.width;
+    } else if (common.width > 0 && common.height != 0 && std::abs(common.height) <= slack) {
+      met.y = rect.y + rect.height / 2 >= given.y + given.height / 2 ? given.bottom()
+                                                                     : given.y - rect.height;
+    } else {
+      continue;
+    }
+    if (std::ranges::none_of(placed.rects,
+                             [&](const PixelRect& other) { return other.overlaps(met); })) {
+      rect = met;
+    }
+  }
+  return rect;
+}
+
 PixelRect inPixels(const Rect& points, const DesktopArrangement::Screen& screen) {
   return {screen.main.x + wholePixels(points.origin.x * screen.scale),
           screen.main.y + wholePixels(points.origin.y * screen.scale),
@@ -547,13 +574,26 @@ bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
   std::erase(othersHeld, display);
   // Where the others stand without it, those that hung on it closing up as beyond any display
   // that is missing. What it touches must stand there without it too, or the two would hold each
-  // other up.
+  // other up. A display at a saved place stands there only to within its rounding, and so meets
+  // the place given only that near.
   const Placed without = placeWithPlaces(screen, others, othersHeld);
-  const std::vector<bool> grounded = joinedTo(without.rects, without.isGround);
+  // Joined to the user's monitors: a display that only hangs on one given by hand is no ground.
+  std::vector<bool> isMonitor(without.rects.size());
+  std::fill_n(isMonitor.begin(), without.monitors, true);
+  const std::vector<bool> grounded = joinedTo(without.rects, isMonitor);
   const PixelRect chosen = *chosenPlace(display, screen);
+  const int slack = slackOf(screen.scale);
+  const auto standsWith = [&](const PixelRect& rect) {
+    return std::ranges::any_of(with.rects, [&](const PixelRect& other) {
+      return other.width == rect.width && other.height == rect.height &&
+             std::abs(other.x - rect.x) <= slack && std::abs(other.y - rect.y) <= slack;
+    });
+  };
   for (std::size_t index = 0; index < without.rects.size(); ++index) {
     const PixelRect& rect = without.rects[index];
-    if (grounded[index] && chosen.touches(rect) && std::ranges::count(with.rects, rect) > 0) {
+    // A monitor, or another place given by hand, stands to the pixel as this one does.
+    const bool isRounded = index >= without.monitors && without.isGround[index];
+    if (grounded[index] && chosen.touches(rect, isRounded ? slack : 0) && standsWith(rect)) {
       return true;
     }
   }
@@ -673,9 +713,10 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
         rect = slideClear(followingAnchor(node, nodes[anchor], anchorNow), node.relation.side,
                           placed.rects, node.relation.gap);
       } else if (relation->gap == 0 && relation->facing > 0) {
-        rect = clearOf(besideAnchor(node, nodes[anchor], anchorNow, *relation), relation->side,
-                       anchorNow, placed.rects, placed.standing, node.saved,
-                       !isJoinedInPlaces[index], slack);
+        rect = meetingGivenPlaces(clearOf(besideAnchor(node, nodes[anchor], anchorNow, *relation),
+                                          relation->side, anchorNow, placed.rects, placed.standing,
+                                          node.saved, !isJoinedInPlaces[index], slack),
+                                  placed, slack);
       } else {
         // One that only meets a corner stands apart as well, and keeps a pixel from what it passes.
         rect =

@@ -35,13 +35,14 @@ namespace tessary {
 /// pieces apart. One set apart keeps its gap from what it slides past, touches nothing, and keeps
 /// those sides as well. With every saved display present at its saved size, each stands exactly at
 /// its place. Places in whole points meet pixels only to within a pixel or two, and that much
-/// apart or overlapping, two places touch.
+/// apart or overlapping, two places touch; one that closes up onto a monitor or a place given by
+/// hand that near moves by that little to meet it to the pixel.
 ///
 /// A place that the user gives by hand stays to the pixel, as fixed as a monitor, while the
 /// display keeps its size there, the place is clear of the user's monitors and of newer such
-/// places, and it touches what stands there without it. Beside a display that has gone since, it
-/// follows its place as a saved one does. One that the saved places set apart from the desktop
-/// needs nothing to touch.
+/// places, and it touches what stands there without it, joined to the user's monitors (a saved
+/// place to within its rounding). Beside a display that has gone since, it follows its place as a
+/// saved one does. One that the saved places set apart from the desktop needs nothing to touch.
 ///
 /// Not thread-safe: its owner guards it.
 class DesktopArrangement {
