@@ -583,11 +583,21 @@ bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
   const std::vector<bool> grounded = joinedTo(without.rects, isMonitor);
   const PixelRect chosen = *chosenPlace(display, screen);
   const int slack = slackOf(screen.scale);
+  // And it must stand there with it as well, joined to the monitors without its help.
+  std::vector<PixelRect> withoutIt = with.rects;
+  std::ranges::replace(withoutIt, *chosenPlace(display, screen), PixelRect{});
+  std::vector<bool> withMonitors(withoutIt.size());
+  std::fill_n(withMonitors.begin(), with.monitors, true);
+  const std::vector<bool> groundedWith = joinedTo(withoutIt, withMonitors);
   const auto standsWith = [&](const PixelRect& rect) {
-    return std::ranges::any_of(with.rects, [&](const PixelRect& other) {
-      return other.width == rect.width && other.height == rect.height &&
-             std::abs(other.x - rect.x) <= slack && std::abs(other.y - rect.y) <= slack;
-    });
+    for (std::size_t index = 0; index < with.rects.size(); ++index) {
+      const PixelRect& other = with.rects[index];
+      if (groundedWith[index] && other.width == rect.width && other.height == rect.height &&
+          std::abs(other.x - rect.x) <= slack && std::abs(other.y - rect.y) <= slack) {
+        return true;
+      }
+    }
+    return false;
   };
   for (std::size_t index = 0; index < without.rects.size(); ++index) {
     const PixelRect& rect = without.rects[index];
