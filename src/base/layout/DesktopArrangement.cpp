@@ -200,9 +200,18 @@ std::optional<Relation> relationToAncestor(const std::vector<Node>& nodes, std::
   }
   // Beside a missing display, below it say, a display may lie right of the one that it closes up
   // to. It keeps that side, or it would swap sides with the displays in between.
-  if (best) return Relation{*best, widest, isHorizontal(*best) ? common.height : common.width, 0};
+  // One that closes up shares an edge with the ancestor, as much as it did with its parent, where
+  // its place lies off the ancestor's corner.
+  const auto facingOnce = [&](int facing) {
+    return widest == 0 && facing <= 0 ? own.relation.facing : facing;
+  };
+  if (best) {
+    return Relation{*best, widest, facingOnce(isHorizontal(*best) ? common.height : common.width),
+                    0};
+  }
   Relation direct = relationOf(own.saved, beyond, slack);
   direct.gap = gaps[static_cast<std::size_t>(direct.side)];
+  if (direct.gap == 0) direct.facing = facingOnce(direct.facing);
   return direct;
 }
 
