@@ -585,7 +585,10 @@ bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
   // that is missing. What it touches must stand there without it too, or the two would hold each
   // other up. A display at a saved place stands there only to within its rounding, and so meets
   // the place given only that near.
-  const Placed without = placeWithPlaces(screen, others, othersHeld);
+  // Its saved place is no longer where it stands, and holds up nothing either.
+  const auto member = members_.find(display);
+  const Placed without = placeWithPlaces(screen, others, othersHeld,
+                                         member == members_.end() ? "" : member->second.key);
   // Joined to the user's monitors: a display that only hangs on one given by hand is no ground.
   std::vector<bool> isMonitor(without.rects.size());
   std::fill_n(isMonitor.begin(), without.monitors, true);
@@ -621,7 +624,7 @@ bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
 
 DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
     const Screen& screen, const std::map<DisplayId, Extent>& present,
-    const std::vector<DisplayId>& held) const {
+    const std::vector<DisplayId>& held, std::string_view unsaved) const {
   std::vector<Node> nodes{{.saved = screen.main, .isFixed = true}};
   for (const PixelRect& other : screen.others) nodes.push_back({.saved = other, .isFixed = true});
   // The first display of a key owns its place; a second one of the same device has none.
@@ -658,6 +661,7 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
                     [&](DisplayId display) { return memberOf(display).arrival; });
   for (const auto& [key, place] : places_) {
     const auto owner = presentByKey.find(key);
+    if (!unsaved.empty() && key == unsaved) continue;
     if (owner == presentByKey.end()) {
       nodes.push_back({.saved = inPixels(place, screen)});
     } else if (!chosenPlace(owner->second, screen)) {

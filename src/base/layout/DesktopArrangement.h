@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/layout/PixelRect.h"
@@ -96,9 +97,9 @@ class DesktopArrangement {
   struct Placed;
 
   /// Every present display that has a place, given or saved; those in `held` stand at the place
-  /// given, as fixed as the user's monitors.
+  /// given, as fixed as the user's monitors. As if the saved place under `unsaved` were none.
   Placed placeWithPlaces(const Screen& screen, const std::map<DisplayId, Extent>& present,
-                         const std::vector<DisplayId>& held) const;
+                         const std::vector<DisplayId>& held, std::string_view unsaved = {}) const;
   /// Those of `held` whose places join the user's monitors through saved places, present or not.
   std::vector<DisplayId> joinedBySavedPlaces(const Screen& screen,
                                              const std::vector<DisplayId>& held) const;
