@@ -964,6 +964,18 @@ TEST(DesktopArrangement, KeepsAPlaceGivenByHandToThePixelAndSavesItToTheNearestP
   }
 }
 
+TEST(DesktopArrangement, ADisplayThatLeavesTakesThePlaceGivenToItByHandAlong) {
+  // Another display may come under the same id, here one of the same size with a place of its own.
+  DesktopArrangement arrangement;
+  arrangement.rememberPlaces({{"Pad", {{1920, 0}, {1024, 768}}}});
+  const DesktopArrangement::Screen screen{.main = kMain};
+  arrangement.add(7, "Slate");
+  arrangement.choose(7, {0, 1080, 1024, 768}, screen);
+  arrangement.remove(7);
+  arrangement.add(7, "Pad");
+  EXPECT_EQ(arrangement.arrange(screen, {{7, {1024, 768}}}).at(7), (PixelRect{1920, 0, 1024, 768}));
+}
+
 /// An event as a user could make it happen.
 std::string randomEvent(const Desk& desk, std::mt19937& random) {
   const auto pick = [&](std::size_t count) {
