@@ -359,8 +359,9 @@ class Desk {
     const std::size_t monitorCount = rects.size();
     std::vector<std::string> keys(rects.size());
     for (const auto& [key, place] : saved_) {
-      // Where the user put a display that is present, to the pixel, not as rounded to points.
-      const auto choice = present_.contains(key) ? validChoice(key) : std::nullopt;
+      // Where the user put a display that is present, to the pixel, not as rounded to points, even
+      // if it has turned since.
+      const auto choice = present_.contains(key) ? choiceAtThisScale(key) : std::nullopt;
       rects.push_back(choice.value_or(inPixels(place)));
       keys.push_back(key);
     }
