@@ -366,7 +366,11 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
     return best;
   };
   const Extent extent{rect.width, rect.height};
-  const std::vector<PixelRect> alongAnchor = alongEdge(anchor, side, extent, placed);
+  std::vector<PixelRect> alongAnchor = alongEdge(anchor, side, extent, placed);
+  // Where its own place lies along that edge, sharing less of it.
+  PixelRect ownAlong = rect;
+  (isHorizontal(side) ? ownAlong.y : ownAlong.x) = isHorizontal(side) ? saved.y : saved.x;
+  if (ownAlong.touches(anchor)) alongAnchor.push_back(ownAlong);
   if (const auto along = nearest(alongAnchor)) return *along;
   std::vector<PixelRect> againstAny;
   for (const PixelRect& other : placed) {
