@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/layout/DesktopArrangement.h"
@@ -51,15 +52,13 @@ const Monitor* monitor(std::string_view name) {
 
 Extent turned(Extent size) { return {size.height, size.width}; }
 
-/// Share an edge of some length, to within `slack` pixels apart or overlapping.
-bool adjoin(const PixelRect& a, const PixelRect& b, int slack = 0) {
-  const PixelRect common = a.intersection(b);
-  return (std::abs(common.width) <= slack && common.height > 0) ||
-         (common.width > 0 && std::abs(common.height) <= slack);
-}
-
-/// Which of `rects` hang together with the first through rects that adjoin.
-std::vector<bool> pieceOfFirst(const std::vector<PixelRect>& rects, int slack = 0) {
+/// Which of `ours`, by key, hang together with the first of `monitors` through rects that touch.
+std::map<std::string, bool> joinedToTheFirst(std::vector<PixelRect> monitors,
+                                             const std::map<std::string, PixelRect>& ours,
+                                             int slack = 0) {
+  const std::size_t monitorCount = monitors.size();
+  std::vector<PixelRect> rects = std::move(monitors);
+  for (const auto& [key, rect] : ours) rects.push_back(rect);
   std::vector<bool> reached(rects.size());
   std::vector<std::size_t> open{0};
   reached[0] = true;
@@ -67,12 +66,15 @@ std::vector<bool> pieceOfFirst(const std::vector<PixelRect>& rects, int slack = 
     const std::size_t from = open.back();
     open.pop_back();
     for (std::size_t to = 0; to < rects.size(); ++to) {
-      if (reached[to] || !adjoin(rects[from], rects[to], slack)) continue;
+      if (reached[to] || !rects[from].touches(rects[to], slack)) continue;
       reached[to] = true;
       open.push_back(to);
     }
   }
-  return reached;
+  std::map<std::string, bool> byKey;
+  std::size_t index = monitorCount;
+  for (const auto& [key, rect] : ours) byKey[key] = reached[index++];
+  return byKey;
 }
 
 std::string describe(const PixelRect& rect) {
@@ -343,7 +345,7 @@ class Desk {
   }
 
   /// Which saved displays hang together with the main monitor, through the user's monitors and
-  /// saved places that adjoin, present or not.
+  /// saved places that touch, present or not.
   std::map<std::string, bool> joinedInSavedPlaces(bool withMonitorsSavedAgainst = false) const {
     std::vector<PixelRect> rects = usersMonitors();
     // A piece that was joined through a monitor that is gone since was not set apart by the user.
@@ -356,21 +358,14 @@ class Desk {
         }
       }
     }
-    const std::size_t monitorCount = rects.size();
-    std::vector<std::string> keys(rects.size());
+    std::map<std::string, PixelRect> places;
     for (const auto& [key, place] : saved_) {
       // Where the user put a display that is present, to the pixel, not as rounded to points, even
       // if it has turned since.
       const auto choice = present_.contains(key) ? choiceAtThisScale(key) : std::nullopt;
-      rects.push_back(choice.value_or(inPixels(place)));
-      keys.push_back(key);
+      places[key] = choice.value_or(inPixels(place));
     }
-    const std::vector<bool> joined = pieceOfFirst(rects, slack());
-    std::map<std::string, bool> byKey;
-    for (std::size_t index = monitorCount; index < rects.size(); ++index) {
-      byKey[keys[index]] = joined[index];
-    }
-    return byKey;
+    return joinedToTheFirst(rects, places, slack());
   }
 
   /// Places rounded to whole points meet a monitor's pixels, or each other, only to within a
@@ -386,7 +381,7 @@ class Desk {
       const PixelRect place = inPixels(saved_.at(entry.first));
       return std::ranges::any_of(plugged->second, [&](const auto& monitor) {
         return !monitors_.contains(monitor.first) &&
-               (adjoin(place, monitor.second, slack()) || place.overlaps(monitor.second));
+               (place.touches(monitor.second, slack()) || place.overlaps(monitor.second));
       });
     });
   }
@@ -394,24 +389,15 @@ class Desk {
   /// Whether a place given by hand was given against a monitor that is gone since.
   bool leansOnAMonitorThatIsGone(const Choice& choice) const {
     return std::ranges::any_of(choice.monitors, [&](const auto& monitor) {
-      return !monitors_.contains(monitor.first) && adjoin(choice.rect, monitor.second);
+      return !monitors_.contains(monitor.first) && choice.rect.touches(monitor.second);
     });
   }
 
   /// Which present displays hang together with the main monitor as they stand.
   std::map<std::string, bool> joinedAsTheyStand() const {
-    std::vector<PixelRect> rects = usersMonitors();
-    std::vector<std::string> keys(rects.size());
-    for (const auto& [key, shown] : present_) {
-      rects.push_back(standing_.at(shown.id));
-      keys.push_back(key);
-    }
-    const std::vector<bool> joined = pieceOfFirst(rects);
-    std::map<std::string, bool> byKey;
-    for (std::size_t index = usersMonitors().size(); index < rects.size(); ++index) {
-      byKey[keys[index]] = joined[index];
-    }
-    return byKey;
+    std::map<std::string, PixelRect> standing;
+    for (const auto& [key, shown] : present_) standing[key] = standing_.at(shown.id);
+    return joinedToTheFirst(usersMonitors(), standing);
   }
 
   std::optional<std::string> everyPresentDisplayHasAPlace() const {

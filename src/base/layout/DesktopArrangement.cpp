@@ -243,13 +243,14 @@ PixelRect besideAnchor(const Node& node, const Node& anchor, const PixelRect& an
 }
 
 /// Whether rects that share an edge, to within `slack`, or else overlap where `overlapsJoin`, join
-/// each of `rects` to one of the `sources`.
-std::vector<bool> joinedTo(const std::vector<PixelRect>& rects, const std::vector<bool>& sources,
-                           int slack = 0, bool overlapsJoin = false) {
-  std::vector<bool> reached = sources;
+/// each of `rects` to one of the first `sources`, the user's monitors.
+std::vector<bool> joinedTo(const std::vector<PixelRect>& rects, std::size_t sources, int slack = 0,
+                           bool overlapsJoin = false) {
+  std::vector<bool> reached(rects.size());
   std::vector<std::size_t> open;
-  for (std::size_t index = 0; index < rects.size(); ++index) {
-    if (sources[index]) open.push_back(index);
+  for (std::size_t index = 0; index < sources; ++index) {
+    reached[index] = true;
+    open.push_back(index);
   }
   while (!open.empty()) {
     const PixelRect& from = rects[open.back()];
@@ -315,13 +316,21 @@ std::vector<PixelRect> alongEdge(const PixelRect& anchor, Side side, const Exten
   return rects;
 }
 
+/// Whether `one` lies nearer to `rect` than `other` does, along both axes together; of two as near,
+/// the higher, then the one further left.
+bool isNearer(const PixelRect& one, const PixelRect& other, const PixelRect& rect) {
+  const auto distance = [&](const PixelRect& candidate) {
+    return std::pair(std::abs(candidate.x - rect.x) + std::abs(candidate.y - rect.y),
+                     std::pair(candidate.y, candidate.x));
+  };
+  return distance(one) < distance(other);
+}
+
 /// Whether `rect` joins the first `monitors` of `rects` through rects that share an edge.
 bool isJoinedWith(const PixelRect& rect, std::vector<PixelRect> rects, std::size_t monitors,
                   int slack) {
   rects.push_back(rect);
-  std::vector<bool> isMonitor(rects.size());
-  std::fill_n(isMonitor.begin(), monitors, true);
-  return joinedTo(rects, isMonitor, slack).back();
+  return joinedTo(rects, monitors, slack).back();
 }
 
 /// Where `rect`, which touches `anchor` on `side`, goes clear of what stands: out on its side past
@@ -356,12 +365,8 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
   if (fits(out)) return out;
   const auto nearest = [&](const std::vector<PixelRect>& candidates) -> std::optional<PixelRect> {
     std::optional<PixelRect> best;
-    const auto distance = [&](const PixelRect& candidate) {
-      return std::pair(std::abs(candidate.x - rect.x) + std::abs(candidate.y - rect.y),
-                       std::pair(candidate.y, candidate.x));
-    };
     for (const PixelRect& candidate : candidates) {
-      if (fits(candidate) && (!best || distance(candidate) < distance(*best))) best = candidate;
+      if (fits(candidate) && (!best || isNearer(candidate, *best, rect))) best = candidate;
     }
     return best;
   };
@@ -404,10 +409,6 @@ PixelRect apartOf(const PixelRect& rect, Side side, int gap, const std::vector<P
     ys.insert(ys.end(), {other.bottom() + gap, other.y - rect.height - gap});
   }
   std::optional<PixelRect> best;
-  const auto distance = [&](const PixelRect& candidate) {
-    return std::pair(std::abs(candidate.x - rect.x) + std::abs(candidate.y - rect.y),
-                     std::pair(candidate.y, candidate.x));
-  };
   for (const int x : xs) {
     for (const int y : ys) {
       const PixelRect candidate{x, y, rect.width, rect.height};
@@ -416,7 +417,7 @@ PixelRect apartOf(const PixelRect& rect, Side side, int gap, const std::vector<P
         return common.width >= 0 && common.height >= 0;
       });
       if (isApart && keepsSidesOf(standing, candidate, saved, slack) &&
-          (!best || distance(candidate) < distance(*best))) {
+          (!best || isNearer(candidate, *best, rect))) {
         best = candidate;
       }
     }
@@ -562,15 +563,14 @@ std::vector<DisplayId> DesktopArrangement::joinedBySavedPlaces(
     const Screen& screen, const std::vector<DisplayId>& held) const {
   std::vector<PixelRect> rects{screen.main};
   rects.insert(rects.end(), screen.others.begin(), screen.others.end());
-  std::vector<bool> isMonitor(rects.size(), true);
+  const std::size_t monitors = rects.size();
   std::map<std::string, DisplayId> heldByKey;
   for (const DisplayId display : held) heldByKey.emplace(members_.at(display).key, display);
   for (const auto& [key, place] : places_) {
     if (!heldByKey.contains(key)) rects.push_back(inPixels(place, screen));
   }
   for (const DisplayId display : held) rects.push_back(*chosenPlace(display, screen));
-  isMonitor.resize(rects.size());
-  const std::vector<bool> reached = joinedTo(rects, isMonitor, slackOf(screen.scale));
+  const std::vector<bool> reached = joinedTo(rects, monitors, slackOf(screen.scale));
   std::vector<DisplayId> joined;
   for (std::size_t index = 0; index < held.size(); ++index) {
     if (reached[rects.size() - held.size() + index]) joined.push_back(held[index]);
@@ -594,17 +594,13 @@ bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
   const Placed without = placeWithPlaces(screen, others, othersHeld,
                                          member == members_.end() ? "" : member->second.key);
   // Joined to the user's monitors: a display that only hangs on one given by hand is no ground.
-  std::vector<bool> isMonitor(without.rects.size());
-  std::fill_n(isMonitor.begin(), without.monitors, true);
-  const std::vector<bool> grounded = joinedTo(without.rects, isMonitor);
+  const std::vector<bool> grounded = joinedTo(without.rects, without.monitors);
   const PixelRect chosen = *chosenPlace(display, screen);
   const int slack = slackOf(screen.scale);
   // And it must stand there with it as well, joined to the monitors without its help.
   std::vector<PixelRect> withoutIt = with.rects;
-  std::ranges::replace(withoutIt, *chosenPlace(display, screen), PixelRect{});
-  std::vector<bool> withMonitors(withoutIt.size());
-  std::fill_n(withMonitors.begin(), with.monitors, true);
-  const std::vector<bool> groundedWith = joinedTo(withoutIt, withMonitors);
+  std::ranges::replace(withoutIt, chosen, PixelRect{});
+  const std::vector<bool> groundedWith = joinedTo(withoutIt, with.monitors);
   const auto standsWith = [&](const PixelRect& rect) {
     for (std::size_t index = 0; index < with.rects.size(); ++index) {
       const PixelRect& other = with.rects[index];
@@ -693,12 +689,9 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
     return true;
   };
   std::vector<PixelRect> places;
-  std::vector<bool> isMonitor;
-  for (const Node& node : nodes) {
-    places.push_back(node.saved);
-    isMonitor.push_back(places.size() <= placed.monitors);
-  }
-  const std::vector<bool> isJoinedInPlaces = joinedTo(places, isMonitor, slack, true);
+  places.reserve(nodes.size());
+  for (const Node& node : nodes) places.push_back(node.saved);
+  const std::vector<bool> isJoinedInPlaces = joinedTo(places, placed.monitors, slack, true);
   std::vector<std::size_t> order;
   std::ranges::copy_if(grown, std::back_inserter(order), isWhole);
   // Of those that close up, the one whose place lies nearest to what it closes up to goes first,
