@@ -509,8 +509,6 @@ struct DesktopArrangement::Placed {
   std::vector<bool> isGround;
   /// How many of `rects` are the user's monitors.
   std::size_t monitors = 0;
-  /// What stands at its own place, saved or given, at its size there.
-  std::vector<PixelRect> settled;
   /// Everything in `rects` that has a place, with it.
   std::vector<Standing> standing;
   /// Those that have no place yet, in the order in which they came.
@@ -675,7 +673,6 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
   placed.rects.insert(placed.rects.end(), screen.others.begin(), screen.others.end());
   placed.isGround.assign(placed.rects.size(), true);
   placed.monitors = placed.rects.size();
-  placed.settled = placed.rects;
   for (const PixelRect& rect : placed.rects) placed.standing.push_back({rect, rect});
   std::vector<std::optional<PixelRect>> standing(nodes.size());
   const int slack = slackOf(screen.scale);
@@ -747,7 +744,6 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
     }
     placed.rects.push_back(rect);
     placed.isGround.push_back(!node.isFixed);
-    if (rect == node.saved) placed.settled.push_back(rect);
     placed.standing.push_back({rect, node.saved, !isJoinedInPlaces[index]});
     placed.displays[node.display] = rect;
   }
@@ -762,6 +758,13 @@ void DesktopArrangement::placeNewcomers(const Screen& screen,
       placed.rects.begin(), placed.rects.begin() + static_cast<std::ptrdiff_t>(placed.monitors));
   for (const auto& [key, place] : places_) savedPlaces.push_back(inPixels(place, screen));
   const int slack = slackOf(screen.scale);
+  // What stands at its own place, saved or given, at its size there; rightmost first.
+  std::vector<PixelRect> settled;
+  for (const Standing& standing : placed.standing) {
+    if (standing.now == standing.place) settled.push_back(standing.now);
+  }
+  std::ranges::sort(settled, std::ranges::greater{},
+                    [](const PixelRect& rect) { return std::pair(rect.right(), -rect.y); });
   for (const DisplayId display : placed.placeless) {
     const Extent extent = present.at(display);
     const auto beside = [&](const PixelRect& rect, Side side) {
@@ -776,9 +779,6 @@ void DesktopArrangement::placeNewcomers(const Screen& screen,
     // out past what is in the way, or else along that side.
     std::vector<PixelRect> candidates{
         beside(*std::ranges::max_element(placed.rects, {}, &PixelRect::right), Side::right)};
-    std::vector<PixelRect> settled = placed.settled;
-    std::ranges::sort(settled, std::ranges::greater{},
-                      [](const PixelRect& rect) { return std::pair(rect.right(), -rect.y); });
     for (const Side side : {Side::right, Side::below, Side::above, Side::left}) {
       for (const PixelRect& rect : settled) {
         candidates.push_back(beside(rect, side));
