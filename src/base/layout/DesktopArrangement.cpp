@@ -691,8 +691,9 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
   const std::vector<bool> isJoinedInPlaces = joinedTo(places, placed.monitors, slack, true);
   std::vector<std::size_t> order;
   std::ranges::copy_if(grown, std::back_inserter(order), isWhole);
-  // Of those that close up, the one whose place lies nearest to what it closes up to goes first,
-  // once that one stands: closing up keeps which of them is nearer.
+  // Of those that close up, the ones that the user joined to the desktop go first: they must stay
+  // joined, and one set apart can find room around them. Then the one whose place lies nearest to
+  // what it closes up to, once that one stands: closing up keeps which of them is nearer.
   const auto anchorOf = [&](std::size_t index) {
     std::size_t anchor = *nodes[index].parent;
     while (!nodes[anchor].isFixed && !nodes[anchor].present) anchor = *nodes[anchor].parent;
@@ -702,18 +703,17 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
   std::ranges::copy_if(grown, std::back_inserter(closing),
                        [&](std::size_t index) { return nodes[index].present && !isWhole(index); });
   while (!closing.empty()) {
-    std::optional<std::pair<long long, std::size_t>> best;
+    std::optional<std::tuple<bool, long long, std::size_t>> best;
     for (std::size_t position = 0; position < closing.size(); ++position) {
       const std::size_t index = closing[position];
       const std::size_t anchor = anchorOf(index);
       if (std::ranges::count(closing, anchor) > 0) continue;
       const long long cost = relationOf(nodes[index].saved, nodes[anchor].saved, slack).cost;
-      if (!best || std::pair(cost, position) < std::pair(best->first, best->second)) {
-        best = std::pair(cost, position);
-      }
+      const std::tuple rank{!isJoinedInPlaces[index], cost, position};
+      if (!best || rank < *best) best = rank;
     }
-    order.push_back(closing[best->second]);
-    closing.erase(closing.begin() + static_cast<std::ptrdiff_t>(best->second));
+    order.push_back(closing[std::get<2>(*best)]);
+    closing.erase(closing.begin() + static_cast<std::ptrdiff_t>(std::get<2>(*best)));
   }
   for (const std::size_t index : order) {
     const Node& node = nodes[index];
@@ -727,8 +727,9 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
       const auto relation =
           anchor == *node.parent ? node.relation : relationToAncestor(nodes, index, anchor, slack);
       if (!relation) {
-        rect = slideClear(followingAnchor(node, nodes[anchor], anchorNow), node.relation.side,
-                          placed.rects, node.relation.gap);
+        // It stays where its place is, unless that leaves it on another side of one that closed up.
+        rect = apartOf(followingAnchor(node, nodes[anchor], anchorNow), node.relation.side,
+                       node.relation.gap, placed.rects, placed.standing, node.saved, slack);
       } else if (relation->gap == 0 && relation->facing > 0) {
         rect = meetingGivenPlaces(clearOf(besideAnchor(node, nodes[anchor], anchorNow, *relation),
                                           relation->side, anchorNow, placed.rects, placed.standing,
