@@ -396,17 +396,37 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
 
 /// Where `rect`, set `gap` apart on `side` of what it hangs on, goes clear of what stands: out on
 /// its side, keeping that gap from whatever it passes. Where that leaves it on another side of
-/// something that stands than its `saved` place lies of that one's place, then the nearest place
-/// that keeps those sides and that gap from every edge it lines up with, touching nothing.
+/// something that stands than its `saved` place lies of that one's place, or leaves one of its
+/// `followers` on another side than its place lies, or over something, then the nearest place
+/// that keeps those sides and that gap from every edge it or a follower lines up with, touching
+/// nothing. The followers hang on it, and stand `now` where they would at its saved place.
 PixelRect apartOf(const PixelRect& rect, Side side, int gap, const std::vector<PixelRect>& placed,
-                  const std::vector<Standing>& standing, const PixelRect& saved, int slack) {
+                  const std::vector<Standing>& standing, const PixelRect& saved, int slack,
+                  const std::vector<Standing>& followers) {
+  const auto keepsSides = [&](const PixelRect& candidate) {
+    return keepsSidesOf(standing, candidate, saved, slack) &&
+           std::ranges::all_of(followers, [&](const Standing& follower) {
+             const PixelRect moved =
+                 follower.now.movedBy(candidate.x - saved.x, candidate.y - saved.y);
+             return std::ranges::none_of(
+                        placed, [&](const PixelRect& other) { return other.overlaps(moved); }) &&
+                    keepsSidesOf(standing, moved, follower.place, slack);
+           });
+  };
   const PixelRect out = slideClear(rect, side, placed, gap);
-  if (keepsSidesOf(standing, out, saved, slack)) return out;
+  if (keepsSides(out)) return out;
   std::vector<int> xs{rect.x};
   std::vector<int> ys{rect.y};
   for (const PixelRect& other : placed) {
     xs.insert(xs.end(), {other.right() + gap, other.x - rect.width - gap});
     ys.insert(ys.end(), {other.bottom() + gap, other.y - rect.height - gap});
+    for (const Standing& follower : followers) {
+      const PixelRect& at = follower.now;
+      xs.insert(xs.end(),
+                {other.right() + gap - (at.x - saved.x), other.x - gap - (at.right() - saved.x)});
+      ys.insert(ys.end(),
+                {other.bottom() + gap - (at.y - saved.y), other.y - gap - (at.bottom() - saved.y)});
+    }
   }
   std::optional<PixelRect> best;
   for (const int x : xs) {
@@ -416,8 +436,7 @@ PixelRect apartOf(const PixelRect& rect, Side side, int gap, const std::vector<P
         const PixelRect common = candidate.intersection(other);
         return common.width >= 0 && common.height >= 0;
       });
-      if (isApart && keepsSidesOf(standing, candidate, saved, slack) &&
-          (!best || isNearer(candidate, *best, rect))) {
+      if (isApart && keepsSides(candidate) && (!best || isNearer(candidate, *best, rect))) {
         best = candidate;
       }
     }
@@ -715,6 +734,23 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
     order.push_back(closing[std::get<2>(*best)]);
     closing.erase(closing.begin() + static_cast<std::ptrdiff_t>(std::get<2>(*best)));
   }
+  // The present displays that hang on `index` through present ones only, and so move with it, as
+  // they would stand at their places.
+  const auto followersOf = [&](std::size_t index) {
+    std::vector<Standing> followers;
+    for (std::size_t other = 0; other < nodes.size(); ++other) {
+      std::optional<std::size_t> at = nodes[other].parent;
+      while (at && *at != index && nodes[*at].present && !nodes[*at].isFixed) {
+        at = nodes[*at].parent;
+      }
+      if (at != index || !nodes[other].present || nodes[other].isFixed) continue;
+      const Node& follower = nodes[other];
+      followers.push_back(
+          {{follower.saved.x, follower.saved.y, follower.present->width, follower.present->height},
+           follower.saved});
+    }
+    return followers;
+  };
   for (const std::size_t index : order) {
     const Node& node = nodes[index];
     if (node.isFixed) standing[index] = node.saved;
@@ -729,7 +765,8 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
       if (!relation) {
         // It stays where its place is, unless that leaves it on another side of one that closed up.
         rect = apartOf(followingAnchor(node, nodes[anchor], anchorNow), node.relation.side,
-                       node.relation.gap, placed.rects, placed.standing, node.saved, slack);
+                       node.relation.gap, placed.rects, placed.standing, node.saved, slack,
+                       followersOf(index));
       } else if (relation->gap == 0 && relation->facing > 0) {
         rect = meetingGivenPlaces(clearOf(besideAnchor(node, nodes[anchor], anchorNow, *relation),
                                           relation->side, anchorNow, placed.rects, placed.standing,
@@ -737,9 +774,9 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
                                   placed, slack);
       } else {
         // One that only meets a corner stands apart as well, and keeps a pixel from what it passes.
-        rect =
-            apartOf(besideAnchor(node, nodes[anchor], anchorNow, *relation), relation->side,
-                    std::max(relation->gap, 1), placed.rects, placed.standing, node.saved, slack);
+        rect = apartOf(besideAnchor(node, nodes[anchor], anchorNow, *relation), relation->side,
+                       std::max(relation->gap, 1), placed.rects, placed.standing, node.saved, slack,
+                       followersOf(index));
       }
       standing[index] = rect;
     }
