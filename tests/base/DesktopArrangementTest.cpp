@@ -918,6 +918,11 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {{"Tab", 1900, -600}, {"Phone", 2797, 0}, {"Pad", 3641, 0, true}, {"Slate", 1920, 800}},
        {{"+Slate +Phone +Pad^", {{"Phone", 2133, 0}, {"Pad", 2977, 0}}},
         {"+Tab", {{"Phone", 2797, 0}, {"Pad", 3641, 0}}}}},
+      {"of two that close up onto one display, the farther goes first where the nearer would leave "
+       "it no place on its sides",
+       {{"Slate", 1500, -600}, {"Phone", 1920, 0}, {"Tab", 2764, 0}, {"Pad", 1960, 390, true}},
+       {{"+Slate +Pad^ +Tab", {{"Pad", 1920, 0}, {"Tab", 2688, -390}}},
+        {"+Phone", {{"Pad", 1960, 390}, {"Tab", 2764, 0}}}}},
       {"ours move clear of a monitor that the user plugs in, which stays",
        {{"Tab", 1920, 0}, {"Slate", 2720, 0}},
        {{"+Tab +Slate", {{"Tab", 1920, 0}, {"Slate", 2720, 0}}},

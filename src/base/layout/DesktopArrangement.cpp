@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <tuple>
 
 namespace tessary {
@@ -471,6 +472,24 @@ PixelRect meetingGivenPlaces(PixelRect rect, const Placed& placed, int slack) {
   return rect;
 }
 
+/// What `placed` gets wrong: how many of ours float though the saved places join them to the
+/// desktop, and how many pairs of what stands lie on none of the sides on which their places lie of
+/// each other.
+template <typename Placed>
+std::pair<int, int> faultsOf(const Placed& placed, int slack) {
+  const std::vector<bool> joined = joinedTo(placed.rects, placed.monitors);
+  int floating = 0;
+  int offSides = 0;
+  for (std::size_t index = placed.monitors; index < placed.standing.size(); ++index) {
+    const Standing& one = placed.standing[index];
+    if (!one.isApart && !joined[index]) ++floating;
+    for (std::size_t other = 0; other < index; ++other) {
+      if (!keepsSidesOf({placed.standing[other]}, one.now, one.place, slack)) ++offSides;
+    }
+  }
+  return {floating, offSides};
+}
+
 PixelRect inPixels(const Rect& points, const DesktopArrangement::Screen& screen) {
   return {screen.main.x + wholePixels(points.origin.x * screen.scale),
           screen.main.y + wholePixels(points.origin.y * screen.scale),
@@ -693,7 +712,6 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
   placed.isGround.assign(placed.rects.size(), true);
   placed.monitors = placed.rects.size();
   for (const PixelRect& rect : placed.rects) placed.standing.push_back({rect, rect});
-  std::vector<std::optional<PixelRect>> standing(nodes.size());
   const int slack = slackOf(screen.scale);
   const std::vector<std::size_t> grown = growTree(nodes, slack);
   // Displays that hang on the desktop through present ones come first, at their places; then those
@@ -708,8 +726,8 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
   places.reserve(nodes.size());
   for (const Node& node : nodes) places.push_back(node.saved);
   const std::vector<bool> isJoinedInPlaces = joinedTo(places, placed.monitors, slack, true);
-  std::vector<std::size_t> order;
-  std::ranges::copy_if(grown, std::back_inserter(order), isWhole);
+  std::vector<std::size_t> whole;
+  std::ranges::copy_if(grown, std::back_inserter(whole), isWhole);
   // Of those that close up, the ones that the user joined to the desktop go first: they must stay
   // joined, and one set apart can find room around them. Then the one whose place lies nearest to
   // what it closes up to, once that one stands: closing up keeps which of them is nearer.
@@ -718,21 +736,22 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
     while (!nodes[anchor].isFixed && !nodes[anchor].present) anchor = *nodes[anchor].parent;
     return anchor;
   };
-  std::vector<std::size_t> closing;
-  std::ranges::copy_if(grown, std::back_inserter(closing),
+  std::vector<std::size_t> open;
+  std::ranges::copy_if(grown, std::back_inserter(open),
                        [&](std::size_t index) { return nodes[index].present && !isWhole(index); });
-  while (!closing.empty()) {
+  std::vector<std::size_t> closing;
+  while (!open.empty()) {
     std::optional<std::tuple<bool, long long, std::size_t>> best;
-    for (std::size_t position = 0; position < closing.size(); ++position) {
-      const std::size_t index = closing[position];
+    for (std::size_t position = 0; position < open.size(); ++position) {
+      const std::size_t index = open[position];
       const std::size_t anchor = anchorOf(index);
-      if (std::ranges::count(closing, anchor) > 0) continue;
+      if (std::ranges::count(open, anchor) > 0) continue;
       const long long cost = relationOf(nodes[index].saved, nodes[anchor].saved, slack).cost;
       const std::tuple rank{!isJoinedInPlaces[index], cost, position};
       if (!best || rank < *best) best = rank;
     }
-    order.push_back(closing[std::get<2>(*best)]);
-    closing.erase(closing.begin() + static_cast<std::ptrdiff_t>(std::get<2>(*best)));
+    closing.push_back(open[std::get<2>(*best)]);
+    open.erase(open.begin() + static_cast<std::ptrdiff_t>(std::get<2>(*best)));
   }
   // The present displays that hang on `index` through present ones only, and so move with it, as
   // they would stand at their places.
@@ -751,41 +770,76 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
     }
     return followers;
   };
-  for (const std::size_t index : order) {
-    const Node& node = nodes[index];
-    if (node.isFixed) standing[index] = node.saved;
-    if (!node.present) continue;
-    PixelRect rect = node.saved;
-    if (!node.isFixed) {
-      std::size_t anchor = *node.parent;
-      while (!standing[anchor]) anchor = *nodes[anchor].parent;
-      const PixelRect& anchorNow = *standing[anchor];
-      const auto relation =
-          anchor == *node.parent ? node.relation : relationToAncestor(nodes, index, anchor, slack);
-      if (!relation) {
-        // It stays where its place is, unless that leaves it on another side of one that closed up.
-        rect = apartOf(followingAnchor(node, nodes[anchor], anchorNow), node.relation.side,
-                       node.relation.gap, placed.rects, placed.standing, node.saved, slack,
-                       followersOf(index));
-      } else if (relation->gap == 0 && relation->facing > 0) {
-        rect = meetingGivenPlaces(clearOf(besideAnchor(node, nodes[anchor], anchorNow, *relation),
-                                          relation->side, anchorNow, placed.rects, placed.standing,
-                                          node.saved, !isJoinedInPlaces[index], slack),
-                                  placed, slack);
-      } else {
-        // One that only meets a corner stands apart as well, and keeps a pixel from what it passes.
-        rect = apartOf(besideAnchor(node, nodes[anchor], anchorNow, *relation), relation->side,
-                       std::max(relation->gap, 1), placed.rects, placed.standing, node.saved, slack,
-                       followersOf(index));
+  const auto placeInOrder = [&](const std::vector<std::size_t>& closingOrder) {
+    Placed result = placed;
+    std::vector<std::optional<PixelRect>> standing(nodes.size());
+    std::vector<std::size_t> order = whole;
+    order.insert(order.end(), closingOrder.begin(), closingOrder.end());
+    for (const std::size_t index : order) {
+      const Node& node = nodes[index];
+      if (node.isFixed) standing[index] = node.saved;
+      if (!node.present) continue;
+      PixelRect rect = node.saved;
+      if (!node.isFixed) {
+        std::size_t anchor = *node.parent;
+        while (!standing[anchor]) anchor = *nodes[anchor].parent;
+        const PixelRect& anchorNow = *standing[anchor];
+        const auto relation = anchor == *node.parent
+                                  ? node.relation
+                                  : relationToAncestor(nodes, index, anchor, slack);
+        if (!relation) {
+          // It stays where its place is, unless that leaves it off a side of one that closed up.
+          rect = apartOf(followingAnchor(node, nodes[anchor], anchorNow), node.relation.side,
+                         node.relation.gap, result.rects, result.standing, node.saved, slack,
+                         followersOf(index));
+        } else if (relation->gap == 0 && relation->facing > 0) {
+          rect =
+              meetingGivenPlaces(clearOf(besideAnchor(node, nodes[anchor], anchorNow, *relation),
+                                         relation->side, anchorNow, result.rects, result.standing,
+                                         node.saved, !isJoinedInPlaces[index], slack),
+                                 result, slack);
+        } else {
+          // One that only meets a corner stands apart too, and keeps a pixel from what it passes.
+          rect = apartOf(besideAnchor(node, nodes[anchor], anchorNow, *relation), relation->side,
+                         std::max(relation->gap, 1), result.rects, result.standing, node.saved,
+                         slack, followersOf(index));
+        }
+        standing[index] = rect;
       }
-      standing[index] = rect;
+      result.rects.push_back(rect);
+      result.isGround.push_back(!node.isFixed);
+      result.standing.push_back({rect, node.saved, !isJoinedInPlaces[index]});
+      result.displays[node.display] = rect;
     }
-    placed.rects.push_back(rect);
-    placed.isGround.push_back(!node.isFixed);
-    placed.standing.push_back({rect, node.saved, !isJoinedInPlaces[index]});
-    placed.displays[node.display] = rect;
+    return result;
+  };
+  Placed best = placeInOrder(closing);
+  // Closing up one after another can leave one that comes later no place on its sides, where
+  // another order leaves every display on its sides; then the first such order, or else the one
+  // that leaves the fewest off them. Beyond five that close up at once, 120 arrangements, the
+  // order stays as it is.
+  constexpr std::size_t kMostReordered = 5;
+  if (closing.size() < 2 || closing.size() > kMostReordered) return best;
+  std::pair<int, int> fewest = faultsOf(best, slack);
+  std::vector<std::size_t> positions(closing.size());
+  std::iota(positions.begin(), positions.end(), std::size_t{0});
+  while (fewest != std::pair(0, 0) && std::ranges::next_permutation(positions).found) {
+    std::vector<std::size_t> order(positions.size());
+    std::ranges::transform(positions, order.begin(),
+                           [&](std::size_t position) { return closing[position]; });
+    // What one closes up to stands before it.
+    const bool isSound = std::ranges::all_of(order, [&](std::size_t index) {
+      const auto anchor = std::ranges::find(order, anchorOf(index));
+      return anchor == order.end() || anchor < std::ranges::find(order, index);
+    });
+    if (!isSound) continue;
+    Placed other = placeInOrder(order);
+    if (const std::pair<int, int> faults = faultsOf(other, slack); faults < fewest) {
+      fewest = faults;
+      best = std::move(other);
+    }
   }
-  return placed;
+  return best;
 }
 
 void DesktopArrangement::placeNewcomers(const Screen& screen,

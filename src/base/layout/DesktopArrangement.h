@@ -29,18 +29,19 @@ namespace tessary {
 /// Those that hang on the desktop through present displays only are placed first, so that one
 /// closing up never takes the place of one that is present. Of those that close up, the ones that
 /// the user joined to the desktop go before those set apart, which find room around them; and of
-/// those, the one whose place lies nearest to what it closes up to goes first. A display that would
-/// overlap one placed before it slides further out on its side until it is clear. Where out there
-/// it would touch nothing, or lie on another side of something placed than its place lies of that
-/// one's place, or touch a piece that the saved places set apart from its own, it goes to the
-/// nearest place along the edge of what it hangs on where none of that happens, or else against
-/// anything joined to that; at another size, where no such place is, staying joined comes first,
-/// then keeping the pieces apart. One set apart keeps its gap from what it slides past, touches
-/// nothing, keeps those sides as well, and closes up only as far as those that hang on it find
-/// room and keep their sides. With every saved display present at its saved size, each stands
-/// exactly at its place. Places in whole points meet pixels only to within a pixel or two, and that
-/// much apart or overlapping, two places touch; one that closes up onto a monitor or a place given
-/// by hand that near moves by that little to meet it to the pixel.
+/// those, the one whose place lies nearest to what it closes up to goes first, unless another order
+/// leaves more of them on their sides and joined. A display that would overlap one placed before it
+/// slides further out on its side until it is clear. Where out there it would touch nothing, or lie
+/// on another side of something placed than its place lies of that one's place, or touch a piece
+/// that the saved places set apart from its own, it goes to the nearest place along the edge of
+/// what it hangs on where none of that happens, or else against anything joined to that; at another
+/// size, where no such place is, staying joined comes first, then keeping the pieces apart. One set
+/// apart keeps its gap from what it slides past, touches nothing, keeps those sides as well, and
+/// closes up only as far as those that hang on it find room and keep their sides. With every saved
+/// display present at its saved size, each stands exactly at its place. Places in whole points meet
+/// pixels only to within a pixel or two, and that much apart or overlapping, two places touch; one
+/// that closes up onto a monitor or a place given by hand that near moves by that little to meet it
+/// to the pixel.
 ///
 /// A place that the user gives by hand stays to the pixel, as fixed as a monitor, while the
 /// display keeps its size there, the place is clear of the user's monitors and of newer such
