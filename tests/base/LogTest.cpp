@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 
 #include <set>
+#include <thread>
 
 #include "base/log/LogSnapshot.h"
 #include "base/log/RotatingLogFile.h"
@@ -10,6 +11,7 @@
 #include "support/FakeHost.h"
 #include "support/LogCapture.h"
 #include "support/Schedulers.h"
+#include "support/Wait.h"
 
 namespace tessary {
 
@@ -88,6 +90,18 @@ TEST(Log, APeersTextCanNeitherForgeALineNorDriveTheTerminal) {
   const LogCapture log;
   Log::info("device {}", "é\n[00:00] \x1b[2J\u009b\u2028\xff{}");
   EXPECT_THAT(log.messages(), ElementsAre(R"(device é\x0a[00:00] \x1b[2J\u009b\u2028\xff{})"));
+}
+
+TEST(Log, WhatIsDoneOnALineHoldsUpOnlyTheThreadThatLoggedIt) {
+  LogCapture log;
+  std::thread other;
+  log.whenLogged("first", [&] {
+    other = std::thread([] { Log::info("second"); });
+    EXPECT_TRUE(waitUntil([&] { return log.contains("second"); }));
+  });
+  Log::info("first");
+  other.join();
+  EXPECT_THAT(log.messages(), ElementsAre("first", "second"));
 }
 
 struct FileViewer final : Workspace {

@@ -2,8 +2,10 @@
 
 #include <fmt/chrono.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <future>
+#include <memory>
 #include <mutex>
 
 #include "base/BuildInfo.h"
@@ -18,9 +20,14 @@ namespace {
 constexpr std::uint64_t kMaxFileBytes = 8 * 1024 * 1024;
 constexpr std::string_view kFolderName = "Kestrune";
 
+using Observer = std::function<void(std::string_view)>;
+
 struct State {
   std::mutex mutex;
-  std::function<void(std::string_view)> observer;
+  std::shared_ptr<const Observer> observer;
+  /// Calls of an observer under way, each outside the mutex.
+  int observing = 0;
+  std::condition_variable observed;
   QueuePtr queue;
   std::shared_ptr<RotatingLogFile> writer;
 };
@@ -48,17 +55,33 @@ bool withWriter(std::function<void(RotatingLogFile&)> job) {
 
 void info(std::string_view message) {
   const std::string text = escapingControlCharacters(message);
-  const std::scoped_lock lock(state().mutex);
-  std::string line = fmt::format("[{}] {}\n", timeOfDay(), text);
-  std::fputs(line.c_str(), stdout);
-  std::fflush(stdout);
-  withWriter([line = std::move(line)](RotatingLogFile& writer) { writer.append(asBytes(line)); });
-  if (state().observer) state().observer(text);
+  std::shared_ptr<const Observer> observer;
+  {
+    const std::scoped_lock lock(state().mutex);
+    std::string line = fmt::format("[{}] {}\n", timeOfDay(), text);
+    std::fputs(line.c_str(), stdout);
+    std::fflush(stdout);
+    withWriter([line = std::move(line)](RotatingLogFile& writer) { writer.append(asBytes(line)); });
+    observer = state().observer;
+    if (!observer) return;
+    ++state().observing;
+  }
+  // Outside the mutex, so that an observer that takes its time holds up only this thread, and the
+  // others go on logging meanwhile.
+  struct Done {
+    ~Done() {
+      const std::scoped_lock lock(state().mutex);
+      if (--state().observing == 0) state().observed.notify_all();
+    }
+  } done;
+  (*observer)(text);
 }
 
-void setObserver(std::function<void(std::string_view)> observer) {
-  const std::scoped_lock lock(state().mutex);
-  state().observer = std::move(observer);
+void setObserver(Observer observer) {
+  std::unique_lock lock(state().mutex);
+  state().observer = observer ? std::make_shared<const Observer>(std::move(observer)) : nullptr;
+  // What the one replaced refers to may go once this returns.
+  state().observed.wait(lock, [] { return state().observing == 0; });
 }
 
 void openFile(const Host& host) {

@@ -21,7 +21,8 @@ void info(fmt::format_string<First, Rest...> format, First&& first, Rest&&... re
   info(fmt::format(format, std::forward<First>(first), std::forward<Rest>(rest)...));
 }
 
-/// Also hands every message to `observer`, on the thread that logs it. Replaces an earlier one.
+/// Also hands every message to `observer`, on the thread that logs it, while other threads log on.
+/// Replaces an earlier one, and returns once every call of that one has returned.
 void setObserver(std::function<void(std::string_view)> observer);
 
 /// From now on lines also go to the rotating file in the user's library folder. Without this call
