@@ -351,7 +351,8 @@ TEST_P(PluggedInDuringSetUp, WithNoOutputToSpareTheSessionEndsWithItsReason) {
   plugIn(helloText());
   const auto others = takeAllOutputsButOne();
   ASSERT_NE(others.back(), nullptr);
-  // The set-up goes on once X has ended the display, so that it meets the end at this moment.
+  // The set-up goes on once X has ended the display and the desktop has seen it end, so that it
+  // meets the end at this moment.
   log.whenLogged(GetParam().line, [&] {
     client.plugMonitorInto("DUMMY15");
     EXPECT_TRUE(waitUntil([&] {
@@ -359,6 +360,8 @@ TEST_P(PluggedInDuringSetUp, WithNoOutputToSpareTheSessionEndsWithItsReason) {
         return monitor.starts_with("DUMMY15 ");
       });
     }));
+    EXPECT_TRUE(
+        waitUntil([&] { return log.contains("virtual display terminated by the system"); }));
   });
   WatchedSender& session = startSession();
   const auto hasEnded = [&] { return !session.failure().empty() || !session.events.empty(); };
