@@ -816,9 +816,9 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
   Placed best = placeInOrder(closing);
   // Closing up one after another can leave one that comes later no place on its sides, where
   // another order leaves every display on its sides; then the first such order, or else the one
-  // that leaves the fewest off them. Beyond five that close up at once, 120 arrangements, the
-  // order stays as it is.
-  constexpr std::size_t kMostReordered = 5;
+  // that leaves the fewest off them. Beyond four that close up at once, 24 orders, the order stays
+  // as it is: each order is a whole arrangement, and the desktop waits for them.
+  constexpr std::size_t kMostReordered = 4;
   if (closing.size() < 2 || closing.size() > kMostReordered) return best;
   std::pair<int, int> fewest = faultsOf(best, slack);
   std::vector<std::size_t> positions(closing.size());
