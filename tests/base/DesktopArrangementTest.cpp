@@ -923,6 +923,11 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {{"Slate", 1500, -600}, {"Phone", 1920, 0}, {"Tab", 2764, 0}, {"Pad", 1960, 390, true}},
        {{"+Slate +Pad^ +Tab", {{"Pad", 1920, 0}, {"Tab", 2688, -390}}},
         {"+Phone", {{"Pad", 1960, 390}, {"Tab", 2764, 0}}}}},
+      {"one that closes up stands off what it closes up to, joined through one that hangs on it, "
+       "where that keeps both on their sides",
+       {},
+       {{"x2 +Pad^ +Phone +Tab Pad>1920,873 +Slate -Slate", {{"Phone", 1920, 0}, {"Tab", 3608, 0}}},
+        {"+Slate", {{"Phone", 3456, 0}, {"Tab", 5144, 0}, {"Slate", 3456, 1200}}}}},
       {"ours move clear of a monitor that the user plugs in, which stays",
        {{"Tab", 1920, 0}, {"Slate", 2720, 0}},
        {{"+Tab +Slate", {{"Tab", 1920, 0}, {"Slate", 2720, 0}}},

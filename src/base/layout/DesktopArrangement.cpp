@@ -395,6 +395,19 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
   return out;
 }
 
+/// Whether `followers`, which stand `now` where they would with their leader at `saved`, find room
+/// and keep their sides with it at `rect`.
+bool followersFit(const std::vector<Standing>& followers, const PixelRect& rect,
+                  const PixelRect& saved, const std::vector<PixelRect>& placed,
+                  const std::vector<Standing>& standing, int slack) {
+  return std::ranges::all_of(followers, [&](const Standing& follower) {
+    const PixelRect moved = follower.now.movedBy(rect.x - saved.x, rect.y - saved.y);
+    return std::ranges::none_of(placed,
+                                [&](const PixelRect& other) { return other.overlaps(moved); }) &&
+           keepsSidesOf(standing, moved, follower.place, slack);
+  });
+}
+
 /// Where `rect`, set `gap` apart on `side` of what it hangs on, goes clear of what stands: out on
 /// its side, keeping that gap from whatever it passes. Where that leaves it on another side of
 /// something that stands than its `saved` place lies of that one's place, or leaves one of its
@@ -406,13 +419,7 @@ PixelRect apartOf(const PixelRect& rect, Side side, int gap, const std::vector<P
                   const std::vector<Standing>& followers) {
   const auto keepsSides = [&](const PixelRect& candidate) {
     return keepsSidesOf(standing, candidate, saved, slack) &&
-           std::ranges::all_of(followers, [&](const Standing& follower) {
-             const PixelRect moved =
-                 follower.now.movedBy(candidate.x - saved.x, candidate.y - saved.y);
-             return std::ranges::none_of(
-                        placed, [&](const PixelRect& other) { return other.overlaps(moved); }) &&
-                    keepsSidesOf(standing, moved, follower.place, slack);
-           });
+           followersFit(followers, candidate, saved, placed, standing, slack);
   };
   const PixelRect out = slideClear(rect, side, placed, gap);
   if (keepsSides(out)) return out;
@@ -443,6 +450,52 @@ PixelRect apartOf(const PixelRect& rect, Side side, int gap, const std::vector<P
     }
   }
   return best.value_or(out);
+}
+
+/// Where `rect`, a display that closes up, goes with its `followers` when, joined to what stands
+/// itself, it would leave one of them no room or off a side: the nearest place where one of them
+/// stands against what is placed, joining the display through it, and where all of them find room
+/// and keep their sides. None where there is no such place.
+std::optional<PixelRect> joinedThroughFollowers(const PixelRect& rect, const PixelRect& saved,
+                                                const std::vector<Standing>& followers,
+                                                const std::vector<PixelRect>& placed,
+                                                std::size_t monitors,
+                                                const std::vector<Standing>& standing, int slack) {
+  // One at another size than its place does not stand where its place would have it, nor do
+  // those that hang on it.
+  const auto isAtItsSize = [](const Standing& follower) {
+    return follower.now.width == follower.place.width &&
+           follower.now.height == follower.place.height;
+  };
+  if (!isAtItsSize({rect, saved}) || !std::ranges::all_of(followers, isAtItsSize)) {
+    return std::nullopt;
+  }
+  std::optional<PixelRect> best;
+  for (const Standing& follower : followers) {
+    const Extent extent{follower.now.width, follower.now.height};
+    for (const PixelRect& other : placed) {
+      for (const Side side : {Side::left, Side::right, Side::above, Side::below}) {
+        for (const PixelRect& at : alongEdge(other, side, extent, placed)) {
+          // Where it stands when that follower stands at `at`.
+          const PixelRect candidate{at.x - follower.now.x + saved.x,
+                                    at.y - follower.now.y + saved.y, rect.width, rect.height};
+          if (std::ranges::any_of(placed,
+                                  [&](const PixelRect& one) { return one.overlaps(candidate); }) ||
+              !keepsSidesOf(standing, candidate, saved, slack) ||
+              !followersFit(followers, candidate, saved, placed, standing, slack)) {
+            continue;
+          }
+          std::vector<PixelRect> piece = placed;
+          for (const Standing& each : followers) {
+            piece.push_back(each.now.movedBy(candidate.x - saved.x, candidate.y - saved.y));
+          }
+          if (!isJoinedWith(candidate, piece, monitors, 0)) continue;
+          if (!best || isNearer(candidate, *best, rect)) best = candidate;
+        }
+      }
+    }
+  }
+  return best;
 }
 
 /// `rect`, a place in whole points, moved by the little that it lies apart from or over a monitor
@@ -798,6 +851,15 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
                                          relation->side, anchorNow, result.rects, result.standing,
                                          node.saved, !isJoinedInPlaces[index], slack),
                                  result, slack);
+          // Those that hang on it may need one that closes up to stand off what it closes up to,
+          // joined through one of them.
+          const std::vector<Standing> followers =
+              anchor == *node.parent ? std::vector<Standing>{} : followersOf(index);
+          if (!followersFit(followers, rect, node.saved, result.rects, result.standing, slack)) {
+            rect = joinedThroughFollowers(rect, node.saved, followers, result.rects,
+                                          result.monitors, result.standing, slack)
+                       .value_or(rect);
+          }
         } else {
           // One that only meets a corner stands apart too, and keeps a pixel from what it passes.
           rect = apartOf(besideAnchor(node, nodes[anchor], anchorNow, *relation), relation->side,
