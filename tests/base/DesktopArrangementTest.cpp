@@ -505,14 +505,17 @@ class Desk {
       places.emplace_back(key, inPixels(saved_.at(key)));
       now.push_back(*standing(key));
     }
-    // The sides on which `a` lies beyond `b`: right, left, below, above.
-    const auto sides = [](const PixelRect& a, const PixelRect& b) {
-      return std::array{a.x >= b.right(), a.right() <= b.x, a.y >= b.bottom(), a.bottom() <= b.y};
+    // The sides on which `a` lies beyond `b`, to within `within`: right, left, below, above.
+    const auto sides = [](const PixelRect& a, const PixelRect& b, int within) {
+      return std::array{a.x >= b.right() - within, a.right() <= b.x + within,
+                        a.y >= b.bottom() - within, a.bottom() <= b.y + within};
     };
     for (std::size_t a = 0; a < places.size(); ++a) {
       for (std::size_t b = 0; b < a; ++b) {
-        const auto before = sides(places[a].second, places[b].second);
-        const auto after = sides(now[a], now[b]);
+        // Places in whole points lie on a side of each other or of a monitor only to within their
+        // rounding.
+        const auto before = sides(places[a].second, places[b].second, slack());
+        const auto after = sides(now[a], now[b], 0);
         bool kept = true;
         for (std::size_t side = 0; side < before.size(); ++side) {
           if (!before[side]) continue;
