@@ -395,13 +395,19 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
   return out;
 }
 
+/// Where `follower`, which stands `now` where it would with its leader at `saved`, stands with the
+/// leader at `rect`.
+PixelRect following(const Standing& follower, const PixelRect& rect, const PixelRect& saved) {
+  return follower.now.movedBy(rect.x - saved.x, rect.y - saved.y);
+}
+
 /// Whether `followers`, which stand `now` where they would with their leader at `saved`, find room
 /// and keep their sides with it at `rect`.
 bool followersFit(const std::vector<Standing>& followers, const PixelRect& rect,
                   const PixelRect& saved, const std::vector<PixelRect>& placed,
                   const std::vector<Standing>& standing, int slack) {
   return std::ranges::all_of(followers, [&](const Standing& follower) {
-    const PixelRect moved = follower.now.movedBy(rect.x - saved.x, rect.y - saved.y);
+    const PixelRect moved = following(follower, rect, saved);
     return std::ranges::none_of(placed,
                                 [&](const PixelRect& other) { return other.overlaps(moved); }) &&
            keepsSidesOf(standing, moved, follower.place, slack);
@@ -486,9 +492,7 @@ std::optional<PixelRect> joinedThroughFollowers(const PixelRect& rect, const Pix
             continue;
           }
           std::vector<PixelRect> piece = placed;
-          for (const Standing& each : followers) {
-            piece.push_back(each.now.movedBy(candidate.x - saved.x, candidate.y - saved.y));
-          }
+          for (const Standing& each : followers) piece.push_back(following(each, candidate, saved));
           if (!isJoinedWith(candidate, piece, monitors, 0)) continue;
           if (!best || isNearer(candidate, *best, rect)) best = candidate;
         }
@@ -806,23 +810,20 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
     closing.push_back(open[std::get<2>(*best)]);
     open.erase(open.begin() + static_cast<std::ptrdiff_t>(std::get<2>(*best)));
   }
-  // The present displays that hang on `index` through present ones only, and so move with it, as
-  // they would stand at their places.
-  const auto followersOf = [&](std::size_t index) {
-    std::vector<Standing> followers;
-    for (std::size_t other = 0; other < nodes.size(); ++other) {
-      std::optional<std::size_t> at = nodes[other].parent;
-      while (at && *at != index && nodes[*at].present && !nodes[*at].isFixed) {
-        at = nodes[*at].parent;
-      }
-      if (at != index || !nodes[other].present || nodes[other].isFixed) continue;
-      const Node& follower = nodes[other];
-      followers.push_back(
-          {{follower.saved.x, follower.saved.y, follower.present->width, follower.present->height},
-           follower.saved});
+  // For each node, the present displays that hang on it through present ones only, and so move
+  // with it, as they would stand at their places. The same in every order of closing up.
+  std::vector<std::vector<Standing>> followersOf(nodes.size());
+  for (std::size_t other = 0; other < nodes.size(); ++other) {
+    const Node& follower = nodes[other];
+    if (!follower.present || follower.isFixed) continue;
+    const Standing atItsPlace{
+        {follower.saved.x, follower.saved.y, follower.present->width, follower.present->height},
+        follower.saved};
+    for (std::optional<std::size_t> at = follower.parent; at; at = nodes[*at].parent) {
+      followersOf[*at].push_back(atItsPlace);
+      if (!nodes[*at].present || nodes[*at].isFixed) break;
     }
-    return followers;
-  };
+  }
   const auto placeInOrder = [&](const std::vector<std::size_t>& closingOrder) {
     Placed result = placed;
     std::vector<std::optional<PixelRect>> standing(nodes.size());
@@ -844,7 +845,7 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
           // It stays where its place is, unless that leaves it off a side of one that closed up.
           rect = apartOf(followingAnchor(node, nodes[anchor], anchorNow), node.relation.side,
                          node.relation.gap, result.rects, result.standing, node.saved, slack,
-                         followersOf(index));
+                         followersOf[index]);
         } else if (relation->gap == 0 && relation->facing > 0) {
           rect =
               meetingGivenPlaces(clearOf(besideAnchor(node, nodes[anchor], anchorNow, *relation),
@@ -854,7 +855,7 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
           // Those that hang on it may need one that closes up to stand off what it closes up to,
           // joined through one of them.
           const std::vector<Standing> followers =
-              anchor == *node.parent ? std::vector<Standing>{} : followersOf(index);
+              anchor == *node.parent ? std::vector<Standing>{} : followersOf[index];
           if (!followersFit(followers, rect, node.saved, result.rects, result.standing, slack)) {
             rect = joinedThroughFollowers(rect, node.saved, followers, result.rects,
                                           result.monitors, result.standing, slack)
@@ -864,7 +865,7 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
           // One that only meets a corner stands apart too, and keeps a pixel from what it passes.
           rect = apartOf(besideAnchor(node, nodes[anchor], anchorNow, *relation), relation->side,
                          std::max(relation->gap, 1), result.rects, result.standing, node.saved,
-                         slack, followersOf(index));
+                         slack, followersOf[index]);
         }
         standing[index] = rect;
       }
