@@ -96,8 +96,9 @@ struct Node {
   Relation relation;
 };
 
-/// Hangs every place that is not fixed on the nearest one that already hangs, nearest first. The
-/// order in which they were hung, fixed ones first.
+/// Hangs every place that is not fixed on the nearest one that already hangs, nearest first, and
+/// of those that it meets on an edge, on one that stands there rather than on a missing display's
+/// place. The order in which they were hung, fixed ones first.
 std::vector<std::size_t> growTree(std::vector<Node>& nodes, int slack) {
   std::vector<std::size_t> order;
   std::vector<bool> hung(nodes.size());
@@ -107,7 +108,7 @@ std::vector<std::size_t> growTree(std::vector<Node>& nodes, int slack) {
     hung[index] = true;
   }
   while (order.size() < nodes.size()) {
-    using Rank = std::tuple<long long, int, bool, std::size_t, std::size_t>;
+    using Rank = std::tuple<long long, bool, int, bool, std::size_t, std::size_t>;
     std::optional<Rank> best;
     Relation bestRelation;
     for (std::size_t node = 0; node < nodes.size(); ++node) {
@@ -115,16 +116,20 @@ std::vector<std::size_t> growTree(std::vector<Node>& nodes, int slack) {
       for (std::size_t position = 0; position < order.size(); ++position) {
         const Relation relation =
             relationOf(nodes[node].saved, nodes[order[position]].saved, slack);
-        // Nearest first; then the longer edge; beside before above or below; then older.
-        const Rank rank{relation.cost, -relation.facing, !isHorizontal(relation.side), position,
-                        node};
+        // Nearest first; then an edge with one that stands there before one with a missing
+        // display's place; then the longer edge; beside before above or below; then older.
+        const Node& other = nodes[order[position]];
+        const bool meetsOneThatStands = relation.facing > 0 && (other.isFixed || other.present);
+        const Rank rank{relation.cost,    !meetsOneThatStands,
+                        -relation.facing, !isHorizontal(relation.side),
+                        position,         node};
         if (best && rank >= *best) continue;
         best = rank;
         bestRelation = relation;
       }
     }
-    const std::size_t node = std::get<4>(*best);
-    nodes[node].parent = order[std::get<3>(*best)];
+    const std::size_t node = std::get<5>(*best);
+    nodes[node].parent = order[std::get<4>(*best)];
     nodes[node].relation = bestRelation;
     order.push_back(node);
     hung[node] = true;

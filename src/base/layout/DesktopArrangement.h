@@ -19,12 +19,14 @@ namespace tessary {
 ///
 /// The saved places form a tree that grows out from the user's monitors. Each display hangs on a
 /// side of the one nearest to it that is nearer to the desktop, with the gap that the user left
-/// between them. A display whose parent is not present hangs on its nearest present ancestor
-/// instead, on a side of it on which its place lies: the displays beyond a missing one close up
-/// towards the main monitor, keep their order and sides, and keep every gap that the user made. A
-/// piece that the user set apart, by a gap or by meeting the rest only at a corner, stays where
-/// its places are when the gap lies across the one it would close up along, unless that leaves it
-/// on another side of a display that closed up than its place lies of that one's place.
+/// between them; of those whose edge it meets, on one that is present rather than missing, so that
+/// a display that still meets one that stands does not close up past it. A display whose parent is
+/// not present hangs on its nearest present ancestor instead, on a side of it on which its place
+/// lies: the displays beyond a missing one close up towards the main monitor, keep their order and
+/// sides, and keep every gap that the user made. A piece that the user set apart, by a gap or by
+/// meeting the rest only at a corner, stays where its places are when the gap lies across the one
+/// it would close up along, unless that leaves it on another side of a display that closed up than
+/// its place lies of that one's place.
 ///
 /// Those that hang on the desktop through present displays only are placed first, so that one
 /// closing up never takes the place of one that is present. Of those that close up, the ones that
