@@ -393,6 +393,19 @@ class Desk {
     });
   }
 
+  /// Whether `place` meets none of the other `places` and no monitor exactly, but one of them to
+  /// within the rounding of the places.
+  bool meetsOnlyNearly(const std::string& key, const PixelRect& place,
+                       const std::map<std::string, PixelRect>& places) const {
+    std::vector<PixelRect> others = usersMonitors();
+    for (const auto& [other, rect] : places) {
+      if (other != key) others.push_back(rect);
+    }
+    return std::ranges::none_of(others, [&](const PixelRect& r) { return place.touches(r); }) &&
+           std::ranges::any_of(others,
+                               [&](const PixelRect& r) { return place.touches(r, slack()); });
+  }
+
   /// Which present displays hang together with the main monitor as they stand.
   std::map<std::string, bool> joinedAsTheyStand() const {
     std::map<std::string, PixelRect> standing;
@@ -445,9 +458,12 @@ class Desk {
       const PixelRect rect = *standing(key);
       // A place given by hand stands to the pixel; a saved one to within its rounding.
       // A place given against a monitor that is gone since closes up onto what is left, which it
-      // may meet only to within the rounding of the places.
-      const int within =
-          validChoice(key) && !leansOnAMonitorThatIsGone(choices_.at(key)) ? 0 : slack();
+      // may meet only to within the rounding of the places. One that meets nothing but a monitor
+      // or another place a pixel or two away moves to meet it.
+      const int within = validChoice(key) && !leansOnAMonitorThatIsGone(choices_.at(key)) &&
+                                 !meetsOnlyNearly(key, place, places)
+                             ? 0
+                             : slack();
       if (std::abs(rect.x - place.x) > within || std::abs(rect.y - place.y) > within) {
         return key + " stands at " + describe(*standing(key)) + ", not at " + describe(place);
       }
