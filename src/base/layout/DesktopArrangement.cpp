@@ -950,8 +950,14 @@ void DesktopArrangement::placeNewcomers(const Screen& screen,
     const bool isSaved = willBeSaved(display);
     const auto staying = std::ranges::find_if(candidates, [&](const PixelRect& rect) {
       const auto overlapsRect = [&](const PixelRect& other) { return other.overlaps(rect); };
+      // Only a pixel or two from another, it would meet it once saved, and the pointer could not
+      // cross.
+      const auto nearlyMeets = [&](const PixelRect& other) {
+        return rect.touches(other, slack) && !rect.touches(other);
+      };
       return std::ranges::none_of(savedPlaces, overlapsRect) &&
              std::ranges::none_of(placed.rects, overlapsRect) &&
+             std::ranges::none_of(placed.rects, nearlyMeets) &&
              isJoinedWith(rect, placed.rects, placed.monitors, 0) &&
              (!isSaved || isJoinedWith(rect, savedPlaces, placed.monitors, slack)) &&
              staysOnceSaved(display, rect, screen, present, placed);

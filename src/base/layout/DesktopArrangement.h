@@ -86,9 +86,9 @@ class DesktopArrangement {
 
   /// Where each present display goes, by its size now. Those that have no place yet go right of
   /// all the others, in the order in which they came: unless saving that place would move a
-  /// display, or it lies on the place of a missing one, or only a display that stands in for
-  /// another joins it to the desktop. Then beside one that stands at its own place, on the first
-  /// side where none of that happens.
+  /// display, or it lies on the place of a missing one or a pixel or two off a display that it
+  /// does not meet, or only a display that stands in for another joins it to the desktop. Then
+  /// beside one that stands at its own place, on the first side where none of that happens.
   std::map<DisplayId, PixelRect> arrange(const Screen& screen,
                                          const std::map<DisplayId, Extent>& present) const;
 
