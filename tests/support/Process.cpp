@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <csignal>
+#include <filesystem>
 
 #include "support/Wait.h"
 
@@ -33,7 +35,9 @@ std::vector<std::string> variables(const Environment& changes) {
 
 }  // namespace
 
-Process::Process(const std::vector<std::string>& command, const Environment& environment) {
+Process::Process(const std::vector<std::string>& command, const Environment& environment,
+                 ProcessOptions options)
+    : program_(command.at(0)) {
   std::array<int, 2> pipe{};
   if (pipe2(pipe.data(), O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category());
   input_ = pipe[1];
@@ -44,6 +48,7 @@ Process::Process(const std::vector<std::string>& command, const Environment& env
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (folder_ / "output").c_str(),
                                    O_WRONLY | O_CREAT | O_APPEND, 0600);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  if (options.keepsCore) posix_spawn_file_actions_addchdir_np(&actions, folder_.path().c_str());
   const int error =
       posix_spawnp(&pid_, command[0].c_str(), &actions, nullptr, pointersTo(command).data(),
                    pointersTo(variables(environment)).data());
@@ -53,6 +58,9 @@ Process::Process(const std::vector<std::string>& command, const Environment& env
     close(input_);
     throw std::system_error(error, std::generic_category(), command[0]);
   }
+  // Only for this program, so that nothing else that crashes leaves a core behind.
+  const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+  if (options.keepsCore) prlimit(pid_, RLIMIT_CORE, &unlimited, nullptr);
 }
 
 Process::~Process() {
@@ -88,6 +96,20 @@ int Process::wait() {
   input_ = -1;
   reap(0);
   return exitCode_.value_or(-1);
+}
+
+std::string Process::crashReport() const {
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+    if (!entry.path().filename().string().starts_with("core")) continue;
+    try {
+      // The thread that crashed first, in case the rest is cut off.
+      return run({"gdb", "-batch", "-nx", "-ex", "bt", "-ex", "thread apply all bt", program_,
+                  entry.path().string()});
+    } catch (const std::exception& failure) {
+      return failure.what();
+    }
+  }
+  return "no core in " + folder_.path().string() + ": see kernel.core_pattern";
 }
 
 void Process::reap(int options) {

@@ -13,11 +13,17 @@ namespace tessary {
 
 using Environment = std::map<std::string, std::string>;
 
+struct ProcessOptions {
+  /// It runs in a folder of its own, where a crash leaves a core for `Process::crashReport`.
+  bool keepsCore = false;
+};
+
 /// A real program, started without a shell and ended with this object.
 class Process {
  public:
   /// `environment` is laid over the test's own. Throws when the program cannot be started.
-  explicit Process(const std::vector<std::string>& command, const Environment& environment = {});
+  explicit Process(const std::vector<std::string>& command, const Environment& environment = {},
+                   ProcessOptions options = {});
   ~Process();
 
   pid_t pid() const { return pid_; }
@@ -29,11 +35,15 @@ class Process {
   bool isRunning();
   /// Closes its input and waits for its exit code; 128 plus the number after a signal.
   int wait();
+  /// After a crash, the stacks of its threads as gdb reads them from its core, or why there are
+  /// none.
+  std::string crashReport() const;
 
  private:
   void reap(int options);
 
   TemporaryFolder folder_;
+  std::string program_;
   pid_t pid_ = 0;
   int input_ = -1;
   std::optional<int> exitCode_;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include <array>
 #include <csignal>
 #include <sstream>
 
@@ -10,21 +11,30 @@
 
 namespace tessary {
 
+namespace {
+/// The signals after which the kernel leaves a core.
+constexpr std::array kCrashes{SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE};
+}  // namespace
+
 void require(const std::string& what, const std::function<bool()>& condition) {
   if (!waitUntil(condition)) throw std::runtime_error("never: " + what);
 }
 
 Program::Program(const AccessibilityBus& accessibility, const std::vector<std::string>& command,
                  const Environment& environment)
-    : accessibility_(accessibility), process_(command, environment) {}
+    : accessibility_(accessibility), process_(command, environment, {.keepsCore = true}) {}
 
 Program::~Program() {
   process_.signal(SIGTERM);
   if (!waitUntil([this] { return !process_.isRunning(); })) process_.signal(SIGKILL);
-  EXPECT_EQ(process_.wait(), expectedExitCode_);
+  const int exitCode = process_.wait();
+  EXPECT_EQ(exitCode, expectedExitCode_);
   EXPECT_EQ(timesLogged("Sanitizer") + timesLogged("runtime error:"), 0U);
   if (testing::Test::HasFailure() || std::uncaught_exceptions() > 0) {
     fmt::print("--- the log of process {}\n{}", pid(), process_.output());
+  }
+  if (std::ranges::count(kCrashes, exitCode - 128) > 0) {
+    fmt::print("--- where process {} crashed\n{}\n", pid(), process_.crashReport());
   }
 }
 
