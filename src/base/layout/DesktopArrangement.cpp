@@ -936,13 +936,23 @@ void DesktopArrangement::placeNewcomers(const Screen& screen,
     // on the place of a missing display, that display could not come back to it; and where only a
     // display that stands in for another holds it up, it would float once that one is back. So
     // then beside one that stands at its own place, on the first side where none of that happens:
-    // out past what is in the way, or else along that side.
+    // out past what is in the way, or else along that side. Failing that, beside one that stands
+    // elsewhere, such as a turned display whose place still has an edge where it stands.
     std::vector<PixelRect> candidates{
         beside(*std::ranges::max_element(placed.rects, {}, &PixelRect::right), Side::right)};
     for (const Side side : {Side::right, Side::below, Side::above, Side::left}) {
       for (const PixelRect& rect : settled) {
         candidates.push_back(beside(rect, side));
         for (const PixelRect& along : alongEdge(rect, side, extent, placed.rects)) {
+          candidates.push_back(along);
+        }
+      }
+    }
+    for (const Side side : {Side::right, Side::below, Side::above, Side::left}) {
+      for (const Standing& standing : placed.standing) {
+        if (standing.now == standing.place) continue;
+        candidates.push_back(beside(standing.now, side));
+        for (const PixelRect& along : alongEdge(standing.now, side, extent, placed.rects)) {
           candidates.push_back(along);
         }
       }

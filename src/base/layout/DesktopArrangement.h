@@ -88,7 +88,8 @@ class DesktopArrangement {
   /// all the others, in the order in which they came: unless saving that place would move a
   /// display, or it lies on the place of a missing one or a pixel or two off a display that it
   /// does not meet, or only a display that stands in for another joins it to the desktop. Then
-  /// beside one that stands at its own place, on the first side where none of that happens.
+  /// beside one that stands at its own place, on the first side where none of that happens, or
+  /// else beside one that stands elsewhere.
   std::map<DisplayId, PixelRect> arrange(const Screen& screen,
                                          const std::map<DisplayId, Extent>& present) const;
 
