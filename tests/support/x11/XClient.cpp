@@ -121,6 +121,19 @@ std::vector<SeenInput> XClient::buttons() {
   return seen;
 }
 
+void XClient::askToClose(xcb_window_t window) const {
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = x_.atom("WM_PROTOCOLS");
+  message.data.data32[0] = x_.atom("WM_DELETE_WINDOW");
+  message.data.data32[1] = XCB_CURRENT_TIME;
+  x_.send(xcb_send_event, 0, window, XCB_EVENT_MASK_NO_EVENT,
+          reinterpret_cast<const char*>(&message));
+  x_.sync();
+}
+
 void XClient::movePointer(int x, int y) {
   x_.send(xcb_warp_pointer, XCB_NONE, x_.root(), 0, 0, 0, 0, x, y);
   x_.sync();

@@ -38,6 +38,8 @@ class XClient {
   /// The same without motions.
   std::vector<SeenInput> buttons();
 
+  /// Asks another program's window to close, as a window manager does when the user closes it.
+  void askToClose(xcb_window_t window) const;
   void movePointer(int x, int y);
   /// Makes the desktop's pointer a square of one premultiplied colour.
   void setCursor(int side, std::uint32_t argb, int hotX = 0, int hotY = 0);

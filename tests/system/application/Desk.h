@@ -81,6 +81,8 @@ class Desk : public testing::Test {
   /// Paints `area` of the desktop in a colour not used before, which has to reach the tablet.
   void expectStreaming(const PixelRect& area, const Tablet& tablet);
   void waitForMonitors(std::size_t count) const;
+  /// As the window manager asks when the user closes the window.
+  void askToClose(xcb_window_t window) const { painter_.askToClose(window); }
   static std::filesystem::path defaultsFile();
 
   MessageBus session_ = MessageBus::session();

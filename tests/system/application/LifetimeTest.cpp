@@ -1,4 +1,5 @@
 #include <csignal>
+#include <sstream>
 
 #include "base/wire/Json.h"
 #include "system/application/Desk.h"
@@ -18,11 +19,15 @@ class Streaming : public Desk {
   }
 
   /// Of the application, with the window manager's frames left out.
-  std::ptrdiff_t visibleWindows() const {
+  std::vector<xcb_window_t> visibleWindows() const {
     Process search(
         {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(application_->pid())},
         desktop_.environment());
-    return search.wait() == 0 ? std::ranges::count(search.output(), '\n') : 0;
+    std::vector<xcb_window_t> windows;
+    if (search.wait() != 0) return windows;
+    std::istringstream lines(search.output());
+    for (std::string line; std::getline(lines, line);) windows.push_back(std::stoul(line));
+    return windows;
   }
 
   Tablet pad_{accessibility_, "Pad", {"--usb-socket", UsbLead::kDeviceSocket}};
@@ -31,15 +36,18 @@ class Streaming : public Desk {
 };
 
 TEST_F(Streaming, GoesOnBehindAClosedWindowWhichASecondStartBringsBack) {
-  desktop_.run({"xdotool", "search", "--onlyvisible", "--name", "^Tessary$", "windowactivate",
-                "--sync", "key", "--window", "0", "alt+F4"});
+  // Not by a key that the window manager binds, which would depend on where it has put the focus
+  // by then.
+  const auto windows = visibleWindows();
+  ASSERT_EQ(windows.size(), 1U);
+  askToClose(windows.front());
   application_->waitUntilShown("Streaming continues in the background", 2);
   application_->press("OK");
-  require("the window went", [&] { return visibleWindows() == 0; });
+  require("the window went", [&] { return visibleWindows().empty(); });
   expectStreaming(kExtension, pad_);
 
   launch().waitUntilEnded();
-  require("the window came back", [&] { return visibleWindows() == 1; });
+  require("the window came back", [&] { return visibleWindows().size() == 1; });
   application_->waitUntilShown("Connected");
   EXPECT_EQ(pad_.program().timesLogged("new connection"), 1U);
 }
@@ -105,11 +113,11 @@ TEST_F(StreamingTheTestPattern, ItMovesOnTheDeviceAndGoesWithItsDisplay) {
   require("the square showed", [&] { return (first = topOfSquare()).has_value(); });
   require("the square moved",
           [&] { return std::abs(topOfSquare().value_or(*first) - *first) > 50; });
-  EXPECT_EQ(visibleWindows(), 2);
+  EXPECT_EQ(visibleWindows().size(), 2U);
 
   application_->press("Disconnect");
   waitForMonitors(1);
-  require("the pattern went", [&] { return visibleWindows() == 1; });
+  require("the pattern went", [&] { return visibleWindows().size() == 1; });
 }
 
 TEST_F(StreamingTheTestPattern, ItGoesOnWhenItsDisplayMovesToASpareOutput) {
@@ -124,7 +132,7 @@ TEST_F(StreamingTheTestPattern, ItGoesOnWhenItsDisplayMovesToASpareOutput) {
   require("the square showed again", [&] { return (moved = topOfSquare()).has_value(); });
   require("the square moved on",
           [&] { return std::abs(topOfSquare().value_or(*moved) - *moved) > 50; });
-  EXPECT_EQ(visibleWindows(), 2);
+  EXPECT_EQ(visibleWindows().size(), 2U);
 }
 
 }  // namespace
