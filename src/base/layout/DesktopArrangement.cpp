@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <numeric>
 #include <tuple>
@@ -940,21 +941,18 @@ void DesktopArrangement::placeNewcomers(const Screen& screen,
     // elsewhere, such as a turned display whose place still has an edge where it stands.
     std::vector<PixelRect> candidates{
         beside(*std::ranges::max_element(placed.rects, {}, &PixelRect::right), Side::right)};
-    for (const Side side : {Side::right, Side::below, Side::above, Side::left}) {
-      for (const PixelRect& rect : settled) {
-        candidates.push_back(beside(rect, side));
-        for (const PixelRect& along : alongEdge(rect, side, extent, placed.rects)) {
-          candidates.push_back(along);
-        }
-      }
+    constexpr std::array kSides{Side::right, Side::below, Side::above, Side::left};
+    const auto addSide = [&](const PixelRect& rect, Side side) {
+      candidates.push_back(beside(rect, side));
+      std::ranges::copy(alongEdge(rect, side, extent, placed.rects),
+                        std::back_inserter(candidates));
+    };
+    for (const Side side : kSides) {
+      for (const PixelRect& rect : settled) addSide(rect, side);
     }
-    for (const Side side : {Side::right, Side::below, Side::above, Side::left}) {
+    for (const Side side : kSides) {
       for (const Standing& standing : placed.standing) {
-        if (standing.now == standing.place) continue;
-        candidates.push_back(beside(standing.now, side));
-        for (const PixelRect& along : alongEdge(standing.now, side, extent, placed.rects)) {
-          candidates.push_back(along);
-        }
+        if (standing.now != standing.place) addSide(standing.now, side);
       }
     }
     const bool isSaved = willBeSaved(display);
