@@ -138,6 +138,11 @@ std::vector<std::size_t> growTree(std::vector<Node>& nodes, int slack) {
   return order;
 }
 
+/// Whether `rect` overlaps any of `rects`.
+bool overlapsAny(const PixelRect& rect, const std::vector<PixelRect>& rects) {
+  return std::ranges::any_of(rects, [&](const PixelRect& other) { return other.overlaps(rect); });
+}
+
 /// Whether `rect` lies wholly on `side` of `anchor`, to within `slack`.
 bool liesOn(Side side, const PixelRect& rect, const PixelRect& anchor, int slack) {
   switch (side) {
@@ -363,9 +368,7 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
   // then the pieces only, then neither.
   int musts = 2;
   const auto fits = [&](const PixelRect& candidate) {
-    return std::ranges::none_of(
-               placed, [&](const PixelRect& other) { return other.overlaps(candidate); }) &&
-           (musts < 1 || !touchesApart(candidate)) &&
+    return !overlapsAny(candidate, placed) && (musts < 1 || !touchesApart(candidate)) &&
            (musts < 2 || keepsSidesOf(standing, candidate, saved, slack)) &&
            isJoinedWith(candidate, fromAnchor, 1, 0);
   };
@@ -414,9 +417,7 @@ bool followersFit(const std::vector<Standing>& followers, const PixelRect& rect,
                   const std::vector<Standing>& standing, int slack) {
   return std::ranges::all_of(followers, [&](const Standing& follower) {
     const PixelRect moved = following(follower, rect, saved);
-    return std::ranges::none_of(placed,
-                                [&](const PixelRect& other) { return other.overlaps(moved); }) &&
-           keepsSidesOf(standing, moved, follower.place, slack);
+    return !overlapsAny(moved, placed) && keepsSidesOf(standing, moved, follower.place, slack);
   });
 }
 
@@ -491,9 +492,7 @@ std::optional<PixelRect> joinedThroughFollowers(const PixelRect& rect, const Pix
           // Where it stands when that follower stands at `at`.
           const PixelRect candidate{at.x - follower.now.x + saved.x,
                                     at.y - follower.now.y + saved.y, rect.width, rect.height};
-          if (std::ranges::any_of(placed,
-                                  [&](const PixelRect& one) { return one.overlaps(candidate); }) ||
-              !keepsSidesOf(standing, candidate, saved, slack) ||
+          if (overlapsAny(candidate, placed) || !keepsSidesOf(standing, candidate, saved, slack) ||
               !followersFit(followers, candidate, saved, placed, standing, slack)) {
             continue;
           }
@@ -527,10 +526,7 @@ PixelRect meetingGivenPlaces(PixelRect rect, const Placed& placed, int slack) {
     } else {
       continue;
     }
-    if (std::ranges::none_of(placed.rects,
-                             [&](const PixelRect& other) { return other.overlaps(met); })) {
-      rect = met;
-    }
+    if (!overlapsAny(met, placed.rects)) rect = met;
   }
   return rect;
 }
@@ -624,8 +620,7 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
   for (const auto& [display, extent] : present) {
     const auto chosen = chosenPlace(display, screen);
     if (!chosen || chosen->width != extent.width || chosen->height != extent.height) continue;
-    const auto overlapsChosen = [&](const PixelRect& monitor) { return monitor.overlaps(*chosen); };
-    if (!overlapsChosen(screen.main) && std::ranges::none_of(screen.others, overlapsChosen)) {
+    if (!chosen->overlaps(screen.main) && !overlapsAny(*chosen, screen.others)) {
       held.push_back(display);
     }
   }
@@ -957,14 +952,12 @@ void DesktopArrangement::placeNewcomers(const Screen& screen,
     }
     const bool isSaved = willBeSaved(display);
     const auto staying = std::ranges::find_if(candidates, [&](const PixelRect& rect) {
-      const auto overlapsRect = [&](const PixelRect& other) { return other.overlaps(rect); };
       // Only a pixel or two from another, it would meet it once saved, and the pointer could not
       // cross.
       const auto nearlyMeets = [&](const PixelRect& other) {
         return rect.touches(other, slack) && !rect.touches(other);
       };
-      return std::ranges::none_of(savedPlaces, overlapsRect) &&
-             std::ranges::none_of(placed.rects, overlapsRect) &&
+      return !overlapsAny(rect, savedPlaces) && !overlapsAny(rect, placed.rects) &&
              std::ranges::none_of(placed.rects, nearlyMeets) &&
              isJoinedWith(rect, placed.rects, placed.monitors, 0) &&
              (!isSaved || isJoinedWith(rect, savedPlaces, placed.monitors, slack)) &&
