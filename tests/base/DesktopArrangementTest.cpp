@@ -77,6 +77,12 @@ std::map<std::string, bool> joinedToTheFirst(std::vector<PixelRect> monitors,
   return byKey;
 }
 
+/// The sides on which `a` lies beyond `b`, to within `within`: right, left, below, above.
+std::array<bool, 4> sidesBeyond(const PixelRect& a, const PixelRect& b, int within) {
+  return {a.x >= b.right() - within, a.right() <= b.x + within, a.y >= b.bottom() - within,
+          a.bottom() <= b.y + within};
+}
+
 std::string describe(const PixelRect& rect) {
   return std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width) +
          "x" + std::to_string(rect.height);
@@ -504,6 +510,97 @@ class Desk {
     return std::nullopt;
   }
 
+  /// Where a display that the user joined to the desktop has to close up, the saved places can
+  /// leave it no place that stays joined and keeps its side of every other display: staying joined
+  /// wins then. That holds for two that no longer lie on their saved sides only if each of them
+  /// that moved has no such place, all the others standing where they stand.
+  bool isASideGivenUpToStayJoined(const std::string& a, const std::string& b) const {
+    const auto wasJoined = joinedInSavedPlaces();
+    bool anyMoved = false;
+    for (const std::string& key : {a, b}) {
+      if (key == "main") continue;
+      const PixelRect place = inPixels(saved_.at(key));
+      const PixelRect now = *standing(key);
+      if (std::abs(now.x - place.x) <= slack() && std::abs(now.y - place.y) <= slack()) continue;
+      anyMoved = true;
+      if (!wasJoined.at(key) || hasAJoinedPlaceOnItsSides(key)) return false;
+    }
+    return anyMoved;
+  }
+
+  /// Whether some place for `key`, the others standing where they stand, touches what is joined
+  /// to the main monitor, overlaps nothing, keeps off the displays that the user set apart, and
+  /// lies on the saved side of every other saved display and of the main monitor.
+  bool hasAJoinedPlaceOnItsSides(const std::string& key) const {
+    const Extent size = pixels(present_.at(key).size);
+    const PixelRect saved = inPixels(saved_.at(key));
+    const auto wasJoined = joinedInSavedPlaces(true);
+    std::map<std::string, PixelRect> others;
+    std::vector<PixelRect> obstacles;
+    std::vector<PixelRect> apart;
+    std::vector<std::pair<PixelRect, PixelRect>> sidesToKeep{{kMain, kMain}};
+    for (std::size_t index = 0; const PixelRect& monitor : usersMonitors()) {
+      obstacles.push_back(monitor);
+      if (index > 0) others["|monitor " + std::to_string(index)] = monitor;
+      ++index;
+    }
+    for (const auto& [other, shown] : present_) {
+      if (other == key) continue;
+      others[other] = *standing(other);
+      obstacles.push_back(*standing(other));
+      if (const auto joined = wasJoined.find(other); joined != wasJoined.end() && !joined->second) {
+        apart.push_back(*standing(other));
+      }
+      if (saved_.contains(other))
+        sidesToKeep.emplace_back(inPixels(saved_.at(other)), *standing(other));
+    }
+    const auto joined = joinedToTheFirst({kMain}, others);
+    std::vector<PixelRect> targets{kMain};
+    for (const auto& [other, rect] : others) {
+      if (joined.at(other)) targets.push_back(rect);
+    }
+    const auto fits = [&](const PixelRect& rect) {
+      return std::ranges::none_of(obstacles,
+                                  [&](const PixelRect& o) { return o.overlaps(rect); }) &&
+             std::ranges::none_of(apart, [&](const PixelRect& o) { return o.touches(rect); }) &&
+             std::ranges::all_of(sidesToKeep, [&](const auto& other) {
+               const auto before = sidesBeyond(saved, other.first, slack());
+               const auto after = sidesBeyond(rect, other.second, 0);
+               for (std::size_t side = 0; side < before.size(); ++side) {
+                 if (before[side] && after[side]) return true;
+               }
+               return false;
+             });
+    };
+    // Along an edge, whether a place fits changes only where it starts or stops overlapping, or
+    // lying beyond, another rectangle, or at the ends of the edge.
+    for (const PixelRect& target : targets) {
+      std::vector<int> ys{target.y - size.height + 1, target.bottom() - 1};
+      std::vector<int> xs{target.x - size.width + 1, target.right() - 1};
+      for (const PixelRect& o : obstacles) {
+        ys.insert(ys.end(), {o.y - size.height, o.bottom()});
+        xs.insert(xs.end(), {o.x - size.width, o.right()});
+      }
+      for (const auto& other : sidesToKeep) {
+        ys.insert(ys.end(), {other.second.y - size.height, other.second.bottom()});
+        xs.insert(xs.end(), {other.second.x - size.width, other.second.right()});
+      }
+      for (const int x : {target.x - size.width, target.right()}) {
+        for (const int y : ys) {
+          const PixelRect rect{x, y, size.width, size.height};
+          if (rect.touches(target) && fits(rect)) return true;
+        }
+      }
+      for (const int y : {target.y - size.height, target.bottom()}) {
+        for (const int x : xs) {
+          const PixelRect rect{x, y, size.width, size.height};
+          if (rect.touches(target) && fits(rect)) return true;
+        }
+      }
+    }
+    return false;
+  }
+
   std::optional<std::string> orderAndSidesStay() const {
     // A display of another size may have to leave a side to stay clear of the others, and those
     // that hang on it follow it; one of two places that the user made to overlap must move.
@@ -521,17 +618,12 @@ class Desk {
       places.emplace_back(key, inPixels(saved_.at(key)));
       now.push_back(*standing(key));
     }
-    // The sides on which `a` lies beyond `b`, to within `within`: right, left, below, above.
-    const auto sides = [](const PixelRect& a, const PixelRect& b, int within) {
-      return std::array{a.x >= b.right() - within, a.right() <= b.x + within,
-                        a.y >= b.bottom() - within, a.bottom() <= b.y + within};
-    };
     for (std::size_t a = 0; a < places.size(); ++a) {
       for (std::size_t b = 0; b < a; ++b) {
         // Places in whole points lie on a side of each other or of a monitor only to within their
         // rounding.
-        const auto before = sides(places[a].second, places[b].second, slack());
-        const auto after = sides(now[a], now[b], 0);
+        const auto before = sidesBeyond(places[a].second, places[b].second, slack());
+        const auto after = sidesBeyond(now[a], now[b], 0);
         bool kept = true;
         for (std::size_t side = 0; side < before.size(); ++side) {
           if (!before[side]) continue;
@@ -539,7 +631,9 @@ class Desk {
           if (kept) break;
         }
         ++premises_[order];
-        if (!kept) return places[a].first + " left its side of " + places[b].first;
+        if (!kept && !isASideGivenUpToStayJoined(places[a].first, places[b].first)) {
+          return places[a].first + " left its side of " + places[b].first;
+        }
       }
     }
     return std::nullopt;
@@ -964,6 +1058,14 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {},
        {{"x2 +Tab -Tab +Pad +Tab Tab>-528,-1200 -Tab -Pad +Phone^ ~Phone +Slate",
          {{"Slate", 1920, -1200}}}}},
+      {"one that closes up stays joined where no place also keeps its side of a piece set apart",
+       {},
+       {{"x2 +Phone +Tab Phone>1827,1080 +Pad ~Tab +Right ~Tab -Phone",
+         {{"Pad", 0, 1080}, {"Tab", 3608, 0}}}}},
+      {"one that closes up stays joined where no place also keeps its side of one left apart",
+       {},
+       {{"x1.5 +Pad -Pad +Tab +Phone +Pad +Slate^ Pad>1920,-409 Tab>-1084,1080 -Pad",
+         {{"Slate", 1920, -360}, {"Phone", 1200, 1395}}}}},
       {"ours move clear of a monitor that the user plugs in, which stays",
        {{"Tab", 1920, 0}, {"Slate", 2720, 0}},
        {{"+Tab +Slate", {{"Tab", 1920, 0}, {"Slate", 2720, 0}}},
