@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -399,17 +400,34 @@ class Desk {
     });
   }
 
-  /// Whether `place` meets none of the other `places` and no monitor exactly, but one of them to
-  /// within the rounding of the places.
-  bool meetsOnlyNearly(const std::string& key, const PixelRect& place,
+  /// Whether the piece of `key`'s place, the `places` that hang together with it through places
+  /// that meet exactly, meets no monitor and no other place exactly, but one of them to within the
+  /// rounding of the places.
+  bool meetsOnlyNearly(const std::string& key,
                        const std::map<std::string, PixelRect>& places) const {
+    std::set<std::string> piece{key};
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (const auto& [other, rect] : places) {
+        if (piece.contains(other)) continue;
+        if (std::ranges::any_of(
+                piece, [&](const std::string& in) { return places.at(in).touches(rect); })) {
+          piece.insert(other);
+          grew = true;
+        }
+      }
+    }
     std::vector<PixelRect> others = usersMonitors();
     for (const auto& [other, rect] : places) {
-      if (other != key) others.push_back(rect);
+      if (!piece.contains(other)) others.push_back(rect);
     }
-    return std::ranges::none_of(others, [&](const PixelRect& r) { return place.touches(r); }) &&
-           std::ranges::any_of(others,
-                               [&](const PixelRect& r) { return place.touches(r, slack()); });
+    const auto meets = [&](int within) {
+      return std::ranges::any_of(piece, [&](const std::string& in) {
+        return std::ranges::any_of(
+            others, [&](const PixelRect& r) { return places.at(in).touches(r, within); });
+      });
+    };
+    return !meets(0) && meets(slack());
   }
 
   /// Which present displays hang together with the main monitor as they stand.
@@ -464,10 +482,10 @@ class Desk {
       const PixelRect rect = *standing(key);
       // A place given by hand stands to the pixel; a saved one to within its rounding.
       // A place given against a monitor that is gone since closes up onto what is left, which it
-      // may meet only to within the rounding of the places. One that meets nothing but a monitor
-      // or another place a pixel or two away moves to meet it.
+      // may meet only to within the rounding of the places. A piece that meets nothing but a
+      // monitor or another place a pixel or two away moves to meet it.
       const int within = validChoice(key) && !leansOnAMonitorThatIsGone(choices_.at(key)) &&
-                                 !meetsOnlyNearly(key, place, places)
+                                 !meetsOnlyNearly(key, places)
                              ? 0
                              : slack();
       if (std::abs(rect.x - place.x) > within || std::abs(rect.y - place.y) > within) {
@@ -999,6 +1017,11 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
       {"a place given a pixel or two off a monitor closes up once what it was against is gone",
        {},
        {{"x2 +Above +Left +Pad Pad>-2048,-1538 -Above ~Pad ~Pad", {{"Pad", -2048, -1536}}}}},
+      {"a piece given by hand a pixel off what holds it up moves as one to meet it",
+       {},
+       {{"x2 +Slate^ +Phone -Slate ~Phone +Slate Slate>153,-1200 ~Phone ~Slate x1.5 Phone>1920,-4 "
+         "+Tab +Pad Slate>3025,-1445 Pad>3040,-2597 Tab>2908,581",
+         {{"Slate", 3025, -1444}, {"Pad", 3040, -2596}}}}},
       {"places given by hand that only hold each other up close up",
        {},
        {{"x1 +Left +Tab^ +Slate Tab>-1880,-701 +Phone Slate>-1280,-749 Phone>-320,-575 ~Tab", {}}}},
