@@ -188,14 +188,33 @@ class Desk {
             static_cast<int>(std::lround(points.height * scale_))};
   }
 
-  /// The user's move of a display to a free place against a side of one of the user's monitors,
-  /// at a random offset along it; none when no try finds room.
+  /// What the user puts a display against: a monitor of the user's, or a display of ours that
+  /// stands where the user left it, at its saved place or where the user put it, and hangs
+  /// together with the desktop without the one that moves.
+  std::vector<PixelRect> moveTargets(const std::string& key) const {
+    std::vector<PixelRect> targets = usersMonitors();
+    std::map<std::string, PixelRect> others;
+    for (const auto& [other, display] : present_) {
+      if (other != key) others[other] = standing_.at(display.id);
+    }
+    const auto joined = joinedToTheFirst(usersMonitors(), others);
+    for (const auto& [other, at] : others) {
+      if (joined.at(other) && saved_.contains(other) &&
+          (at == inPixels(saved_.at(other)) || validChoice(other) == at)) {
+        targets.push_back(at);
+      }
+    }
+    return targets;
+  }
+
+  /// The user's move of a display to a free place against a side of one of those, at a random
+  /// offset along it; none when no try finds room.
   std::optional<std::string> randomMove(const std::string& key, std::mt19937& random) const {
     const auto between = [&](int low, int high) {
       return std::uniform_int_distribution<int>(low, high)(random);
     };
-    const std::vector<PixelRect> targets = usersMonitors();
-    std::vector<PixelRect> shown = targets;
+    const std::vector<PixelRect> targets = moveTargets(key);
+    std::vector<PixelRect> shown = usersMonitors();
     for (const auto& [other, display] : present_) {
       if (other != key) shown.push_back(standing_.at(display.id));
     }
