@@ -4,6 +4,7 @@
 
 #include "support/Wait.h"
 #include "support/x11/WindowManager.h"
+#include "support/x11/XClient.h"
 
 namespace tessary {
 namespace {
@@ -59,7 +60,9 @@ TEST_F(Program, AClosedWindowComesBackWhenItIsStartedAgainAndControlQQuits) {
   ASSERT_TRUE(comesUp()) << first.output();
   EXPECT_THAT(server.run({"xdotool", "getwindowgeometry", window()}), HasSubstr("1120x720"));
   EXPECT_TRUE(leavesTheTaskBar());
-  server.run({"xdotool", "key", "alt+F4"});
+  // As the window manager asks when the user closes it: not by a key that the window manager
+  // binds, which would depend on where it has put the focus by then.
+  XClient(server).askToClose(std::stoul(window()));
   ASSERT_TRUE(waitUntil([&] { return window().empty(); }));
 
   EXPECT_EQ(Process({kProgram}, {{"DISPLAY", server.name() + ".0"}}).wait(), 0);
