@@ -547,11 +547,12 @@ class Desk {
     return std::nullopt;
   }
 
-  /// Where a display that the user joined to the desktop has to close up, the saved places can
-  /// leave it no place that stays joined and keeps its side of every other display: staying joined
-  /// wins then. That holds for two that no longer lie on their saved sides only if each of them
-  /// that moved has no such place, all the others standing where they stand.
-  bool isASideGivenUpToStayJoined(const std::string& a, const std::string& b) const {
+  /// Where a display has to close up, the saved places can leave it no place that keeps its side
+  /// of every other display: none that stays joined, for one that the user joined to the desktop
+  /// (staying joined wins), and none at all for one set apart. Two that no longer lie on their
+  /// saved sides may do so only if each of them that moved has no such place, all the others
+  /// standing where they stand.
+  bool hasToGiveUpASide(const std::string& a, const std::string& b) const {
     const auto wasJoined = joinedInSavedPlaces();
     bool anyMoved = false;
     for (const std::string& key : {a, b}) {
@@ -560,9 +561,48 @@ class Desk {
       const PixelRect now = *standing(key);
       if (std::abs(now.x - place.x) <= slack() && std::abs(now.y - place.y) <= slack()) continue;
       anyMoved = true;
-      if (!wasJoined.at(key) || hasAJoinedPlaceOnItsSides(key)) return false;
+      if (wasJoined.at(key) ? hasAJoinedPlaceOnItsSides(key) : hasAPlaceOnItsSides(key)) {
+        return false;
+      }
     }
     return anyMoved;
+  }
+
+  /// The place of each other saved display that is present, and of the main monitor, with where
+  /// it stands: `key` is to stay on a side of where it stands on which its place lies of that
+  /// place.
+  std::vector<std::pair<PixelRect, PixelRect>> sidesToKeep(const std::string& key) const {
+    std::vector<std::pair<PixelRect, PixelRect>> sides{{kMain, kMain}};
+    for (const auto& [other, shown] : present_) {
+      if (other != key && saved_.contains(other)) {
+        sides.emplace_back(inPixels(saved_.at(other)), *standing(other));
+      }
+    }
+    return sides;
+  }
+
+  /// Whether any place of `key`'s size, wherever it is, keeps those sides.
+  bool hasAPlaceOnItsSides(const std::string& key) const {
+    const Extent size = pixels(present_.at(key).size);
+    const PixelRect saved = inPixels(saved_.at(key));
+    const auto sides = sidesToKeep(key);
+    // Each side bounds one coordinate; a place exists if, for some choice of a side of each
+    // other, the bounds leave room on both axes.
+    constexpr int kFar = 1 << 20;
+    const auto search = [&](const auto& self, std::size_t next, int xMin, int xMax, int yMin,
+                            int yMax) -> bool {
+      if (xMin > xMax || yMin > yMax) return false;
+      if (next == sides.size()) return true;
+      const auto& [place, now] = sides[next];
+      const auto before = sidesBeyond(saved, place, slack());
+      return (before[0] && self(self, next + 1, std::max(xMin, now.right()), xMax, yMin, yMax)) ||
+             (before[1] &&
+              self(self, next + 1, xMin, std::min(xMax, now.x - size.width), yMin, yMax)) ||
+             (before[2] && self(self, next + 1, xMin, xMax, std::max(yMin, now.bottom()), yMax)) ||
+             (before[3] &&
+              self(self, next + 1, xMin, xMax, yMin, std::min(yMax, now.y - size.height)));
+    };
+    return search(search, 0, -kFar, kFar, -kFar, kFar);
   }
 
   /// Whether some place for `key`, the others standing where they stand, touches what is joined
@@ -575,7 +615,7 @@ class Desk {
     std::map<std::string, PixelRect> others;
     std::vector<PixelRect> obstacles;
     std::vector<PixelRect> apart;
-    std::vector<std::pair<PixelRect, PixelRect>> sidesToKeep{{kMain, kMain}};
+    const auto sides = sidesToKeep(key);
     for (std::size_t index = 0; const PixelRect& monitor : usersMonitors()) {
       obstacles.push_back(monitor);
       if (index > 0) others["|monitor " + std::to_string(index)] = monitor;
@@ -588,8 +628,6 @@ class Desk {
       if (const auto joined = wasJoined.find(other); joined != wasJoined.end() && !joined->second) {
         apart.push_back(*standing(other));
       }
-      if (saved_.contains(other))
-        sidesToKeep.emplace_back(inPixels(saved_.at(other)), *standing(other));
     }
     const auto joined = joinedToTheFirst({kMain}, others);
     std::vector<PixelRect> targets{kMain};
@@ -600,7 +638,7 @@ class Desk {
       return std::ranges::none_of(obstacles,
                                   [&](const PixelRect& o) { return o.overlaps(rect); }) &&
              std::ranges::none_of(apart, [&](const PixelRect& o) { return o.touches(rect); }) &&
-             std::ranges::all_of(sidesToKeep, [&](const auto& other) {
+             std::ranges::all_of(sides, [&](const auto& other) {
                const auto before = sidesBeyond(saved, other.first, slack());
                const auto after = sidesBeyond(rect, other.second, 0);
                for (std::size_t side = 0; side < before.size(); ++side) {
@@ -618,7 +656,7 @@ class Desk {
         ys.insert(ys.end(), {o.y - size.height, o.bottom()});
         xs.insert(xs.end(), {o.x - size.width, o.right()});
       }
-      for (const auto& other : sidesToKeep) {
+      for (const auto& other : sides) {
         ys.insert(ys.end(), {other.second.y - size.height, other.second.bottom()});
         xs.insert(xs.end(), {other.second.x - size.width, other.second.right()});
       }
@@ -668,7 +706,7 @@ class Desk {
           if (kept) break;
         }
         ++premises_[order];
-        if (!kept && !isASideGivenUpToStayJoined(places[a].first, places[b].first)) {
+        if (!kept && !hasToGiveUpASide(places[a].first, places[b].first)) {
           return places[a].first + " left its side of " + places[b].first;
         }
       }
@@ -1108,6 +1146,10 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {},
        {{"x1.5 +Pad -Pad +Tab +Phone +Pad +Slate^ Pad>1920,-409 Tab>-1084,1080 -Pad",
          {{"Slate", 1920, -360}, {"Phone", 1200, 1395}}}}},
+      {"one set apart gives up a side where no place keeps it on all of them",
+       {},
+       {{"x1 +Slate +Tab Slate>1100,-600 +Phone^ Slate>1920,283 -Slate",
+         {{"Tab", 1920, 0}, {"Phone", 2060, -883}}}}},
       {"ours move clear of a monitor that the user plugs in, which stays",
        {{"Tab", 1920, 0}, {"Slate", 2720, 0}},
        {{"+Tab +Slate", {{"Tab", 1920, 0}, {"Slate", 2720, 0}}},
