@@ -1079,6 +1079,11 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {{"x2 +Slate^ +Phone -Slate ~Phone +Slate Slate>153,-1200 ~Phone ~Slate x1.5 Phone>1920,-4 "
          "+Tab +Pad Slate>3025,-1445 Pad>3040,-2597 Tab>2908,581",
          {{"Slate", 3025, -1444}, {"Pad", 3040, -2596}}}}},
+      {"one that closes up keeps what it meets rather than meet a place given by hand nearby",
+       {},
+       {{"x2 +Phone Phone>860,-780 -Phone +Slate +Phone +Pad^ Pad>-1175,1080 Slate>-1060,-1810 "
+         "Phone>-1938,300 ~Phone",
+         {{"Phone", -1175, -608}}}}},
       {"places given by hand that only hold each other up close up",
        {},
        {{"x1 +Left +Tab^ +Slate Tab>-1880,-701 +Phone Slate>-1280,-749 Phone>-320,-575 ~Tab", {}}}},

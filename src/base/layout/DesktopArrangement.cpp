@@ -508,7 +508,8 @@ std::optional<PixelRect> joinedThroughFollowers(const PixelRect& rect, const Pix
 }
 
 /// `rect`, a place in whole points, moved by the little that it lies apart from or over a monitor
-/// or a place given by hand, which stand to the pixel, so that the two meet to the pixel.
+/// or a place given by hand, which stand to the pixel, so that the two meet to the pixel: unless
+/// that takes it off something that it meets already.
 template <typename Placed>
 PixelRect meetingGivenPlaces(PixelRect rect, const Placed& placed, int slack) {
   if (slack == 0) return rect;
@@ -526,7 +527,10 @@ PixelRect meetingGivenPlaces(PixelRect rect, const Placed& placed, int slack) {
     } else {
       continue;
     }
-    if (!overlapsAny(met, placed.rects)) rect = met;
+    const bool keepsWhatItMeets = std::ranges::all_of(placed.rects, [&](const PixelRect& other) {
+      return !rect.touches(other) || met.touches(other);
+    });
+    if (!overlapsAny(met, placed.rects) && keepsWhatItMeets) rect = met;
   }
   return rect;
 }
