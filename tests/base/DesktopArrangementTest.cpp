@@ -1084,6 +1084,11 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {{"x2 +Phone Phone>860,-780 -Phone +Slate +Phone +Pad^ Pad>-1175,1080 Slate>-1060,-1810 "
          "Phone>-1938,300 ~Phone",
          {{"Phone", -1175, -608}}}}},
+      {"a place given by hand that only a saved place a pixel away would hold up gives way",
+       {},
+       {{"x1.5 +Slate +Tab +Pad^ +Phone^ -Tab x2 -Phone +Tab +Phone^ Slate>965,1080 Tab>2885,2120 "
+         "-Tab Pad>2885,647 Phone>2105,-627 ~Pad -Slate +Slate",
+         {{"Pad", 2886, 744}, {"Phone", 2106, -608}}}}},
       {"places given by hand that only hold each other up close up",
        {},
        {{"x1 +Left +Tab^ +Slate Tab>-1880,-701 +Phone Slate>-1280,-749 Phone>-320,-575 ~Tab", {}}}},

@@ -695,7 +695,8 @@ bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
   const std::vector<bool> grounded = joinedTo(without.rects, without.monitors);
   const PixelRect chosen = *chosenPlace(display, screen);
   const int slack = slackOf(screen.scale);
-  // And it must stand there with it as well, joined to the monitors without its help.
+  // And it must stand there with it as well, joined to the monitors without its help, and meet
+  // it to the pixel: one at a saved place that cannot move the little to meet it holds up nothing.
   std::vector<PixelRect> withoutIt = with.rects;
   std::ranges::replace(withoutIt, chosen, PixelRect{});
   const std::vector<bool> groundedWith = joinedTo(withoutIt, with.monitors);
@@ -703,7 +704,8 @@ bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
     for (std::size_t index = 0; index < with.rects.size(); ++index) {
       const PixelRect& other = with.rects[index];
       if (groundedWith[index] && other.width == rect.width && other.height == rect.height &&
-          std::abs(other.x - rect.x) <= slack && std::abs(other.y - rect.y) <= slack) {
+          std::abs(other.x - rect.x) <= slack && std::abs(other.y - rect.y) <= slack &&
+          chosen.touches(other)) {
         return true;
       }
     }
