@@ -44,13 +44,15 @@ namespace tessary {
 /// on it, where only that leaves those on their sides. With every saved display present at its
 /// saved size, each stands exactly at its place. Places in whole points meet pixels only to within
 /// a pixel or two, and that much apart or overlapping, two places touch; one that closes up onto a
-/// monitor or a place given by hand that near moves by that little to meet it to the pixel.
+/// monitor or a place given by hand that near moves by that little to meet it to the pixel, unless
+/// that takes it off something that it meets already.
 ///
 /// A place that the user gives by hand stays to the pixel, as fixed as a monitor, while the
 /// display keeps its size there, the place is clear of the user's monitors and of newer such
 /// places, and it touches what stands there without it, joined to the user's monitors (a saved
-/// place to within its rounding). Beside a display that has gone since, it follows its place as a
-/// saved one does. One that the saved places set apart from the desktop needs nothing to touch.
+/// place to within its rounding, where the display there then meets it to the pixel). Beside a
+/// display that has gone since, it follows its place as a saved one does. One that the saved
+/// places set apart from the desktop needs nothing to touch.
 ///
 /// Not thread-safe: its owner guards it.
 class DesktopArrangement {
