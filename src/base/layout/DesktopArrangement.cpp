@@ -302,9 +302,11 @@ bool keepsSidesOf(const std::vector<Standing>& standing, const PixelRect& rect,
 }
 
 /// Places of `extent` against `side` of `anchor` that share an edge with it: at its start, at its
-/// end, and just clear of each of `placed` along it, nearest to its start first.
+/// end, just clear of each of `placed` along it, and a pixel clear of each of `keptOff`, which it
+/// must not touch; nearest to its start first.
 std::vector<PixelRect> alongEdge(const PixelRect& anchor, Side side, const Extent& extent,
-                                 const std::vector<PixelRect>& placed) {
+                                 const std::vector<PixelRect>& placed,
+                                 const std::vector<PixelRect>& keptOff = {}) {
   const bool isBeside = isHorizontal(side);
   const int length = isBeside ? extent.height : extent.width;
   const int start = isBeside ? anchor.y : anchor.x;
@@ -313,6 +315,10 @@ std::vector<PixelRect> alongEdge(const PixelRect& anchor, Side side, const Exten
   for (const PixelRect& other : placed) {
     alongs.push_back((isBeside ? other.y : other.x) - length);
     alongs.push_back(isBeside ? other.bottom() : other.right());
+  }
+  for (const PixelRect& other : keptOff) {
+    alongs.push_back((isBeside ? other.y : other.x) - length - 1);
+    alongs.push_back((isBeside ? other.bottom() : other.right()) + 1);
   }
   std::erase_if(alongs, [&](int along) { return along + length <= start || along >= end; });
   std::ranges::sort(alongs, {},
@@ -355,11 +361,15 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
                   const PixelRect& saved, bool isApart, int slack) {
   // Nor may one that the user joined come to touch one set apart, or the other way round, unless
   // its place touches that one's.
+  std::vector<PixelRect> keptOff;
+  for (const Standing& other : standing) {
+    if (other.isApart != isApart && !other.place.touches(saved, slack)) {
+      keptOff.push_back(other.now);
+    }
+  }
   const auto touchesApart = [&](const PixelRect& candidate) {
-    return std::ranges::any_of(standing, [&](const Standing& other) {
-      return other.isApart != isApart && other.now.touches(candidate) &&
-             !other.place.touches(saved, slack);
-    });
+    return std::ranges::any_of(keptOff,
+                               [&](const PixelRect& other) { return other.touches(candidate); });
   };
   const PixelRect out = slideClear(rect, side, placed);
   std::vector<PixelRect> fromAnchor{anchor};
@@ -381,20 +391,31 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
     return best;
   };
   const Extent extent{rect.width, rect.height};
-  std::vector<PixelRect> alongAnchor = alongEdge(anchor, side, extent, placed);
-  // Where its own place lies along that edge, sharing less of it.
-  PixelRect ownAlong = rect;
-  (isHorizontal(side) ? ownAlong.y : ownAlong.x) = isHorizontal(side) ? saved.y : saved.x;
-  if (ownAlong.touches(anchor)) alongAnchor.push_back(ownAlong);
-  if (const auto along = nearest(alongAnchor)) return *along;
-  std::vector<PixelRect> againstAny;
-  for (const PixelRect& other : placed) {
-    for (const Side otherSide : {Side::left, Side::right, Side::above, Side::below}) {
-      std::ranges::copy(alongEdge(other, otherSide, extent, placed),
-                        std::back_inserter(againstAny));
+  const auto candidates = [&](const std::vector<PixelRect>& off) {
+    std::vector<PixelRect> alongAnchor = alongEdge(anchor, side, extent, placed, off);
+    // Where its own place lies along that edge, sharing less of it.
+    PixelRect ownAlong = rect;
+    (isHorizontal(side) ? ownAlong.y : ownAlong.x) = isHorizontal(side) ? saved.y : saved.x;
+    if (ownAlong.touches(anchor)) alongAnchor.push_back(ownAlong);
+    std::vector<PixelRect> againstAny;
+    for (const PixelRect& other : placed) {
+      for (const Side otherSide : {Side::left, Side::right, Side::above, Side::below}) {
+        std::ranges::copy(alongEdge(other, otherSide, extent, placed, off),
+                          std::back_inserter(againstAny));
+      }
     }
-  }
+    return std::pair{alongAnchor, againstAny};
+  };
+  // Along the anchor's edge, then against anything joined to it; a pixel off one that it must not
+  // touch where only that keeps its sides.
+  const auto [alongAnchor, againstAny] = candidates({});
+  if (const auto along = nearest(alongAnchor)) return *along;
   if (const auto against = nearest(againstAny)) return *against;
+  if (!keptOff.empty()) {
+    const auto [alongAnchorOff, againstAnyOff] = candidates(keptOff);
+    if (const auto along = nearest(alongAnchorOff)) return *along;
+    if (const auto against = nearest(againstAnyOff)) return *against;
+  }
   // A display of another size may find no such place: staying joined, and keeping apart what the
   // user set apart, come before its sides.
   for (musts = 1; musts >= 0; --musts) {
@@ -509,12 +530,16 @@ std::optional<PixelRect> joinedThroughFollowers(const PixelRect& rect, const Pix
 
 /// `rect`, a place in whole points, moved by the little that it lies apart from or over a monitor
 /// or a place given by hand, which stand to the pixel, so that the two meet to the pixel: unless
-/// that takes it off something that it meets already.
+/// that takes it off something that it meets already, or onto a piece that the saved places set
+/// apart from its `saved` place's, as `isApart` says.
 template <typename Placed>
-PixelRect meetingGivenPlaces(PixelRect rect, const Placed& placed, int slack) {
+PixelRect meetingGivenPlaces(PixelRect rect, const Placed& placed, const PixelRect& saved,
+                             bool isApart, int slack) {
   if (slack == 0) return rect;
   for (std::size_t index = 0; index < placed.rects.size(); ++index) {
     if (index >= placed.monitors && placed.isGround[index]) continue;
+    const Standing& other = placed.standing[index];
+    if (other.isApart != isApart && !other.place.touches(saved, slack)) continue;
     const PixelRect& given = placed.rects[index];
     const PixelRect common = rect.intersection(given);
     PixelRect met = rect;
@@ -858,7 +883,7 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
               meetingGivenPlaces(clearOf(besideAnchor(node, nodes[anchor], anchorNow, *relation),
                                          relation->side, anchorNow, result.rects, result.standing,
                                          node.saved, !isJoinedInPlaces[index], slack),
-                                 result, slack);
+                                 result, node.saved, !isJoinedInPlaces[index], slack);
           // Those that hang on it may need one that closes up to stand off what it closes up to,
           // joined through one of them.
           const std::vector<Standing> followers =
