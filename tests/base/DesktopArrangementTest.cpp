@@ -647,8 +647,8 @@ class Desk {
                return false;
              });
     };
-    // Along an edge, whether a place fits changes only where it starts or stops overlapping, or
-    // lying beyond, another rectangle, or at the ends of the edge.
+    // Along an edge, whether a place fits changes only where it starts or stops overlapping,
+    // touching or lying beyond another rectangle, or at the ends of the edge.
     for (const PixelRect& target : targets) {
       std::vector<int> ys{target.y - size.height + 1, target.bottom() - 1};
       std::vector<int> xs{target.x - size.width + 1, target.right() - 1};
@@ -659,6 +659,10 @@ class Desk {
       for (const auto& other : sides) {
         ys.insert(ys.end(), {other.second.y - size.height, other.second.bottom()});
         xs.insert(xs.end(), {other.second.x - size.width, other.second.right()});
+      }
+      for (const PixelRect& o : apart) {
+        ys.insert(ys.end(), {o.y - size.height - 1, o.bottom() + 1});
+        xs.insert(xs.end(), {o.x - size.width - 1, o.right() + 1});
       }
       for (const int x : {target.x - size.width, target.right()}) {
         for (const int y : ys) {
