@@ -416,6 +416,13 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
     if (const auto along = nearest(alongAnchorOff)) return *along;
     if (const auto against = nearest(againstAnyOff)) return *against;
   }
+  // One set apart need not touch anything: rather than leave a side, it stays where its place is,
+  // where that is clear and keeps them all.
+  const PixelRect atItsPlace{saved.x, saved.y, rect.width, rect.height};
+  if (isApart && !overlapsAny(atItsPlace, placed) && !touchesApart(atItsPlace) &&
+      keepsSidesOf(standing, atItsPlace, saved, slack)) {
+    return atItsPlace;
+  }
   // A display of another size may find no such place: staying joined, and keeping apart what the
   // user set apart, come before its sides.
   for (musts = 1; musts >= 0; --musts) {
