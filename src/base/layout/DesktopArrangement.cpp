@@ -286,6 +286,13 @@ struct Standing {
   bool isApart = false;
 };
 
+/// Whether a display with the `saved` place, on the side of the pieces that `isApart` says, must
+/// not come to touch `other`: one that the user joined keeps off a piece set apart, and the other
+/// way round, unless its place touches that one's.
+bool keepsOff(const Standing& other, const PixelRect& saved, bool isApart, int slack) {
+  return other.isApart != isApart && !other.place.touches(saved, slack);
+}
+
 /// Whether `rect` keeps a side of each of `standing` on which `saved` lies of its place, to within
 /// `slack`.
 bool keepsSidesOf(const std::vector<Standing>& standing, const PixelRect& rect,
@@ -359,13 +366,9 @@ bool isJoinedWith(const PixelRect& rect, std::vector<PixelRect> rects, std::size
 PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
                   const std::vector<PixelRect>& placed, const std::vector<Standing>& standing,
                   const PixelRect& saved, bool isApart, int slack) {
-  // Nor may one that the user joined come to touch one set apart, or the other way round, unless
-  // its place touches that one's.
   std::vector<PixelRect> keptOff;
   for (const Standing& other : standing) {
-    if (other.isApart != isApart && !other.place.touches(saved, slack)) {
-      keptOff.push_back(other.now);
-    }
+    if (keepsOff(other, saved, isApart, slack)) keptOff.push_back(other.now);
   }
   const auto touchesApart = [&](const PixelRect& candidate) {
     return std::ranges::any_of(keptOff,
@@ -545,8 +548,7 @@ PixelRect meetingGivenPlaces(PixelRect rect, const Placed& placed, const PixelRe
   if (slack == 0) return rect;
   for (std::size_t index = 0; index < placed.rects.size(); ++index) {
     if (index >= placed.monitors && placed.isGround[index]) continue;
-    const Standing& other = placed.standing[index];
-    if (other.isApart != isApart && !other.place.touches(saved, slack)) continue;
+    if (keepsOff(placed.standing[index], saved, isApart, slack)) continue;
     const PixelRect& given = placed.rects[index];
     const PixelRect common = rect.intersection(given);
     PixelRect met = rect;
