@@ -84,6 +84,20 @@ std::array<bool, 4> sidesBeyond(const PixelRect& a, const PixelRect& b, int with
           a.bottom() <= b.y + within};
 }
 
+/// Whether `a` still lies beyond `b` on one of the sides on which its place lies beyond that of
+/// `b`, the places being in whole points, which lie on a side only to within `slack`.
+bool keepsASide(const PixelRect& aPlace, const PixelRect& bPlace, const PixelRect& a,
+                const PixelRect& b, int slack) {
+  const auto before = sidesBeyond(aPlace, bPlace, slack);
+  const auto after = sidesBeyond(a, b, 0);
+  bool liesOnAny = false;
+  for (std::size_t side = 0; side < before.size(); ++side) {
+    if (before[side] && after[side]) return true;
+    liesOnAny = liesOnAny || before[side];
+  }
+  return !liesOnAny;
+}
+
 std::string describe(const PixelRect& rect) {
   return std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width) +
          "x" + std::to_string(rect.height);
@@ -425,16 +439,8 @@ class Desk {
   bool meetsOnlyNearly(const std::string& key,
                        const std::map<std::string, PixelRect>& places) const {
     std::set<std::string> piece{key};
-    for (bool grew = true; grew;) {
-      grew = false;
-      for (const auto& [other, rect] : places) {
-        if (piece.contains(other)) continue;
-        if (std::ranges::any_of(
-                piece, [&](const std::string& in) { return places.at(in).touches(rect); })) {
-          piece.insert(other);
-          grew = true;
-        }
-      }
+    for (const auto& [other, inPiece] : joinedToTheFirst({places.at(key)}, places)) {
+      if (inPiece) piece.insert(other);
     }
     std::vector<PixelRect> others = usersMonitors();
     for (const auto& [other, rect] : places) {
@@ -613,14 +619,9 @@ class Desk {
     const PixelRect saved = inPixels(saved_.at(key));
     const auto wasJoined = joinedInSavedPlaces(true);
     std::map<std::string, PixelRect> others;
-    std::vector<PixelRect> obstacles;
+    std::vector<PixelRect> obstacles = usersMonitors();
     std::vector<PixelRect> apart;
     const auto sides = sidesToKeep(key);
-    for (std::size_t index = 0; const PixelRect& monitor : usersMonitors()) {
-      obstacles.push_back(monitor);
-      if (index > 0) others["|monitor " + std::to_string(index)] = monitor;
-      ++index;
-    }
     for (const auto& [other, shown] : present_) {
       if (other == key) continue;
       others[other] = *standing(other);
@@ -629,8 +630,9 @@ class Desk {
         apart.push_back(*standing(other));
       }
     }
-    const auto joined = joinedToTheFirst({kMain}, others);
-    std::vector<PixelRect> targets{kMain};
+    // The user's monitors all meet the main one.
+    std::vector<PixelRect> targets = usersMonitors();
+    const auto joined = joinedToTheFirst(usersMonitors(), others);
     for (const auto& [other, rect] : others) {
       if (joined.at(other)) targets.push_back(rect);
     }
@@ -639,12 +641,7 @@ class Desk {
                                   [&](const PixelRect& o) { return o.overlaps(rect); }) &&
              std::ranges::none_of(apart, [&](const PixelRect& o) { return o.touches(rect); }) &&
              std::ranges::all_of(sides, [&](const auto& other) {
-               const auto before = sidesBeyond(saved, other.first, slack());
-               const auto after = sidesBeyond(rect, other.second, 0);
-               for (std::size_t side = 0; side < before.size(); ++side) {
-                 if (before[side] && after[side]) return true;
-               }
-               return false;
+               return keepsASide(saved, other.first, rect, other.second, slack());
              });
     };
     // Along an edge, whether a place fits changes only where it starts or stops overlapping,
@@ -699,16 +696,7 @@ class Desk {
     }
     for (std::size_t a = 0; a < places.size(); ++a) {
       for (std::size_t b = 0; b < a; ++b) {
-        // Places in whole points lie on a side of each other or of a monitor only to within their
-        // rounding.
-        const auto before = sidesBeyond(places[a].second, places[b].second, slack());
-        const auto after = sidesBeyond(now[a], now[b], 0);
-        bool kept = true;
-        for (std::size_t side = 0; side < before.size(); ++side) {
-          if (!before[side]) continue;
-          kept = after[side];
-          if (kept) break;
-        }
+        const bool kept = keepsASide(places[a].second, places[b].second, now[a], now[b], slack());
         ++premises_[order];
         if (!kept && !hasToGiveUpASide(places[a].first, places[b].first)) {
           return places[a].first + " left its side of " + places[b].first;
