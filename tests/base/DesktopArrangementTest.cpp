@@ -204,16 +204,23 @@ class Desk {
 
   /// What the user puts a display against: a monitor of the user's, or a display of ours that
   /// stands where the user left it, at its saved place or where the user put it, and hangs
-  /// together with the desktop without the one that moves.
+  /// together with the desktop without the one that moves. One that stands there only because of
+  /// where the mover stood would leave once it moves: the answer depends on nothing else.
   std::vector<PixelRect> moveTargets(const std::string& key) const {
     std::vector<PixelRect> targets = usersMonitors();
     std::map<std::string, PixelRect> others;
     for (const auto& [other, display] : present_) {
       if (other != key) others[other] = standing_.at(display.id);
     }
+    DesktopArrangement withoutIt = arrangement_;
+    withoutIt.remove(present_.at(key).id);
+    std::map<DisplayId, Extent> extentsWithout = extents();
+    extentsWithout.erase(present_.at(key).id);
+    const auto standingWithout = withoutIt.arrange(screen(), extentsWithout);
     const auto joined = joinedToTheFirst(usersMonitors(), others);
     for (const auto& [other, at] : others) {
       if (joined.at(other) && saved_.contains(other) &&
+          standingWithout.at(present_.at(other).id) == at &&
           (at == inPixels(saved_.at(other)) || validChoice(other) == at)) {
         targets.push_back(at);
       }
