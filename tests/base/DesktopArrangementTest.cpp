@@ -1062,6 +1062,11 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {},
        {{"x2 +Right x1.5 +Tab +Phone Tab>3277,1050 Phone>2011,1417 -Tab +Tab",
          {{"Tab", 3277, 1050}, {"Phone", 2011, 1417}}}}},
+      {"a place given against one at its own place stays, where without it that one would close "
+       "up elsewhere",
+       {},
+       {{"x1 +Pad +Tab ~Pad Tab>1308,-600 +Phone^ +Slate^ Tab>1308,-658",
+         {{"Tab", 1308, -658}, {"Phone", 2108, -844}, {"Slate", 2498, -960}}}}},
       {"one at a saved place meets a place given by hand to the pixel",
        {},
        {{"x2 +Above +Slate^ Slate>125,-2820 +Tab Tab>-1475,-2831 -Slate +Slate",

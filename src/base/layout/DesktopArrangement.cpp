@@ -713,27 +713,37 @@ std::vector<DisplayId> DesktopArrangement::joinedBySavedPlaces(
 bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
                                      const std::map<DisplayId, Extent>& present,
                                      const std::vector<DisplayId>& held, const Placed& with) const {
+  const PixelRect chosen = *chosenPlace(display, screen);
+  const int slack = slackOf(screen.scale);
+  // What it touches must stand there with it, joined to the monitors without its help, or the two
+  // would hold each other up.
+  std::vector<PixelRect> withoutIt = with.rects;
+  std::ranges::replace(withoutIt, chosen, PixelRect{});
+  const std::vector<bool> groundedWith = joinedTo(withoutIt, with.monitors);
+  // A display that stands at its own place, to the pixel, is where the user left it: what the user
+  // puts against it stays, though without it that display would hang elsewhere and close up.
+  for (std::size_t index = with.monitors; index < with.rects.size(); ++index) {
+    const Standing& other = with.standing[index];
+    if (with.isGround[index] && groundedWith[index] && other.now == other.place &&
+        chosen.touches(other.now)) {
+      return true;
+    }
+  }
+  // Anything else must stand there without it too: where the others stand without it, those that
+  // hung on it closing up as beyond any display that is missing. A display at a saved place
+  // stands there only to within its rounding, and so meets the place given only that near; and
+  // it must meet it to the pixel with it: one that cannot move the little to meet it holds up
+  // nothing.
   std::map<DisplayId, Extent> others = present;
   others.erase(display);
   std::vector<DisplayId> othersHeld = held;
   std::erase(othersHeld, display);
-  // Where the others stand without it, those that hung on it closing up as beyond any display
-  // that is missing. What it touches must stand there without it too, or the two would hold each
-  // other up. A display at a saved place stands there only to within its rounding, and so meets
-  // the place given only that near.
   // Its saved place is no longer where it stands, and holds up nothing either.
   const auto member = members_.find(display);
   const Placed without = placeWithPlaces(screen, others, othersHeld,
                                          member == members_.end() ? "" : member->second.key);
   // Joined to the user's monitors: a display that only hangs on one given by hand is no ground.
   const std::vector<bool> grounded = joinedTo(without.rects, without.monitors);
-  const PixelRect chosen = *chosenPlace(display, screen);
-  const int slack = slackOf(screen.scale);
-  // And it must stand there with it as well, joined to the monitors without its help, and meet
-  // it to the pixel: one at a saved place that cannot move the little to meet it holds up nothing.
-  std::vector<PixelRect> withoutIt = with.rects;
-  std::ranges::replace(withoutIt, chosen, PixelRect{});
-  const std::vector<bool> groundedWith = joinedTo(withoutIt, with.monitors);
   const auto standsWith = [&](const PixelRect& rect) {
     for (std::size_t index = 0; index < with.rects.size(); ++index) {
       const PixelRect& other = with.rects[index];

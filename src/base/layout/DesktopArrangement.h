@@ -52,9 +52,10 @@ namespace tessary {
 /// A place that the user gives by hand stays to the pixel, as fixed as a monitor, while the
 /// display keeps its size there, the place is clear of the user's monitors and of newer such
 /// places, and it touches what stands there without it, joined to the user's monitors (a saved
-/// place to within its rounding, where the display there then meets it to the pixel). Beside a
-/// display that has gone since, it follows its place as a saved one does. One that the saved
-/// places set apart from the desktop needs nothing to touch.
+/// place to within its rounding, where the display there then meets it to the pixel), or a display
+/// that stands at its own place and stays joined to them without it. Beside a display that has
+/// gone since, it follows its place as a saved one does. One that the saved places set apart from
+/// the desktop needs nothing to touch.
 ///
 /// Not thread-safe: its owner guards it.
 class DesktopArrangement {
@@ -116,7 +117,8 @@ class DesktopArrangement {
   std::vector<DisplayId> joinedBySavedPlaces(const Screen& screen,
                                              const std::vector<DisplayId>& held) const;
   /// Whether the place given to `display`, one of `held`, still touches the desktop: something
-  /// that stands there both `with` it and without it.
+  /// that stands there both `with` it and without it, or a display that stands `with` it at its
+  /// own place.
   bool isSupported(DisplayId display, const Screen& screen,
                    const std::map<DisplayId, Extent>& present, const std::vector<DisplayId>& held,
                    const Placed& with) const;
