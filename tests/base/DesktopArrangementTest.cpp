@@ -1164,6 +1164,11 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {},
        {{"x1 +Slate +Tab Slate>1100,-600 +Phone^ Slate>1920,283 -Slate",
          {{"Tab", 1920, 0}, {"Phone", 2060, -883}}}}},
+      {"one set apart stays apart by less where the room between those beside it is narrower than "
+       "its gap",
+       {},
+       {{"x1.5 +Phone +Pad^ -Pad +Tab -Phone +Pad ~Pad +Slate Tab>-757,1080",
+         {{"Tab", -757, 1080}, {"Slate", 444, 1485}}}}},
       {"one that closes up stands a pixel clear of a display set apart where only that keeps its "
        "sides",
        {},

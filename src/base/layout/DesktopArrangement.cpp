@@ -457,7 +457,8 @@ bool followersFit(const std::vector<Standing>& followers, const PixelRect& rect,
 /// something that stands than its `saved` place lies of that one's place, or leaves one of its
 /// `followers` on another side than its place lies, or over something, then the nearest place
 /// that keeps those sides and that gap from every edge it or a follower lines up with, touching
-/// nothing. The followers hang on it, and stand `now` where they would at its saved place.
+/// nothing; or else a pixel from them, where the room is narrower than its gap. The followers hang
+/// on it, and stand `now` where they would at its saved place.
 PixelRect apartOf(const PixelRect& rect, Side side, int gap, const std::vector<PixelRect>& placed,
                   const std::vector<Standing>& standing, const PixelRect& saved, int slack,
                   const std::vector<Standing>& followers) {
@@ -467,33 +468,42 @@ PixelRect apartOf(const PixelRect& rect, Side side, int gap, const std::vector<P
   };
   const PixelRect out = slideClear(rect, side, placed, gap);
   if (keepsSides(out)) return out;
-  std::vector<int> xs{rect.x};
-  std::vector<int> ys{rect.y};
-  for (const PixelRect& other : placed) {
-    xs.insert(xs.end(), {other.right() + gap, other.x - rect.width - gap});
-    ys.insert(ys.end(), {other.bottom() + gap, other.y - rect.height - gap});
-    for (const Standing& follower : followers) {
-      const PixelRect& at = follower.now;
-      xs.insert(xs.end(),
-                {other.right() + gap - (at.x - saved.x), other.x - gap - (at.right() - saved.x)});
-      ys.insert(ys.end(),
-                {other.bottom() + gap - (at.y - saved.y), other.y - gap - (at.bottom() - saved.y)});
-    }
-  }
-  std::optional<PixelRect> best;
-  for (const int x : xs) {
-    for (const int y : ys) {
-      const PixelRect candidate{x, y, rect.width, rect.height};
-      const bool isApart = std::ranges::none_of(placed, [&](const PixelRect& other) {
-        const PixelRect common = candidate.intersection(other);
-        return common.width >= 0 && common.height >= 0;
-      });
-      if (isApart && keepsSides(candidate) && (!best || isNearer(candidate, *best, rect))) {
-        best = candidate;
+  // The nearest place that keeps `away` from every edge that it or a follower lines up with.
+  const auto nearestKeeping = [&](int away) -> std::optional<PixelRect> {
+    std::vector<int> xs{rect.x};
+    std::vector<int> ys{rect.y};
+    for (const PixelRect& other : placed) {
+      xs.insert(xs.end(), {other.right() + away, other.x - rect.width - away});
+      ys.insert(ys.end(), {other.bottom() + away, other.y - rect.height - away});
+      for (const Standing& follower : followers) {
+        const PixelRect& at = follower.now;
+        xs.insert(xs.end(), {other.right() + away - (at.x - saved.x),
+                             other.x - away - (at.right() - saved.x)});
+        ys.insert(ys.end(), {other.bottom() + away - (at.y - saved.y),
+                             other.y - away - (at.bottom() - saved.y)});
       }
     }
+    std::optional<PixelRect> best;
+    for (const int x : xs) {
+      for (const int y : ys) {
+        const PixelRect candidate{x, y, rect.width, rect.height};
+        const bool isApart = std::ranges::none_of(placed, [&](const PixelRect& other) {
+          const PixelRect common = candidate.intersection(other);
+          return common.width >= 0 && common.height >= 0;
+        });
+        if (isApart && keepsSides(candidate) && (!best || isNearer(candidate, *best, rect))) {
+          best = candidate;
+        }
+      }
+    }
+    return best;
+  };
+  if (const auto keepingItsGap = nearestKeeping(gap)) return *keepingItsGap;
+  // Where the room between those it lies beside is narrower than its gaps, it stays apart by less.
+  if (gap > 1) {
+    if (const auto keepingAPixel = nearestKeeping(1)) return *keepingAPixel;
   }
-  return best.value_or(out);
+  return out;
 }
 
 /// Where `rect`, a display that closes up, goes with its `followers` when, joined to what stands
