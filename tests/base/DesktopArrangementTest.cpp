@@ -1164,6 +1164,12 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {},
        {{"x1 +Slate +Tab Slate>1100,-600 +Phone^ Slate>1920,283 -Slate",
          {{"Tab", 1920, 0}, {"Phone", 2060, -883}}}}},
+      {"one that closes up is not joined through one that hangs on it where that one would touch a "
+       "piece set apart",
+       {},
+       {{"x1 +Slate ~Slate +Tab -Slate +Pad^ -Pad +Slate^ +Phone^ +Pad ~Tab Tab>-600,743 "
+         "Pad>-949,1543 ~Slate Slate>75,1462 -Tab",
+         {{"Pad", -1024, 1161}, {"Slate", 0, 1080}, {"Phone", 1920, 1560}}}}},
       {"one set apart stays apart by less where the room between those beside it is narrower than "
        "its gap",
        {},

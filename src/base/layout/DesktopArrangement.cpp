@@ -442,13 +442,17 @@ PixelRect following(const Standing& follower, const PixelRect& rect, const Pixel
 }
 
 /// Whether `followers`, which stand `now` where they would with their leader at `saved`, find room
-/// and keep their sides with it at `rect`.
+/// and keep their sides with it at `rect`, off the pieces that they must not touch.
 bool followersFit(const std::vector<Standing>& followers, const PixelRect& rect,
                   const PixelRect& saved, const std::vector<PixelRect>& placed,
                   const std::vector<Standing>& standing, int slack) {
   return std::ranges::all_of(followers, [&](const Standing& follower) {
     const PixelRect moved = following(follower, rect, saved);
-    return !overlapsAny(moved, placed) && keepsSidesOf(standing, moved, follower.place, slack);
+    const bool touchesAPieceApart = std::ranges::any_of(standing, [&](const Standing& other) {
+      return keepsOff(other, follower.place, follower.isApart, slack) && other.now.touches(moved);
+    });
+    return !overlapsAny(moved, placed) && !touchesAPieceApart &&
+           keepsSidesOf(standing, moved, follower.place, slack);
   });
 }
 
@@ -879,7 +883,8 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
     if (!follower.present || follower.isFixed) continue;
     const Standing atItsPlace{
         {follower.saved.x, follower.saved.y, follower.present->width, follower.present->height},
-        follower.saved};
+        follower.saved,
+        !isJoinedInPlaces[other]};
     for (std::optional<std::size_t> at = follower.parent; at; at = nodes[*at].parent) {
       followersOf[*at].push_back(atItsPlace);
       if (!nodes[*at].present || nodes[*at].isFixed) break;
