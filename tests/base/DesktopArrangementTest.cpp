@@ -1170,6 +1170,11 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {{"x1 +Slate ~Slate +Tab -Slate +Pad^ -Pad +Slate^ +Phone^ +Pad ~Tab Tab>-600,743 "
          "Pad>-949,1543 ~Slate Slate>75,1462 -Tab",
          {{"Pad", -1024, 1161}, {"Slate", 0, 1080}, {"Phone", 1920, 1560}}}}},
+      {"one set apart that stays at its place beyond a missing display keeps off a display that "
+       "turned",
+       {},
+       {{"x1.5 +Phone^ +Tab^ Phone>1920,-140 +Pad^ Pad>1748,1200 Phone>1358,-1266 ~Phone -Pad",
+         {}}}},
       {"one set apart stays apart by less where the room between those beside it is narrower than "
        "its gap",
        {},

@@ -459,19 +459,23 @@ bool followersFit(const std::vector<Standing>& followers, const PixelRect& rect,
 /// Where `rect`, set `gap` apart on `side` of what it hangs on, goes clear of what stands: out on
 /// its side, keeping that gap from whatever it passes. Where that leaves it on another side of
 /// something that stands than its `saved` place lies of that one's place, or leaves one of its
-/// `followers` on another side than its place lies, or over something, then the nearest place
-/// that keeps those sides and that gap from every edge it or a follower lines up with, touching
-/// nothing; or else a pixel from them, where the room is narrower than its gap. The followers hang
-/// on it, and stand `now` where they would at its saved place.
+/// `followers` on another side than its place lies, or over something, or against a piece that
+/// the saved places set apart from its own, as `isApart` says, then the nearest place that keeps
+/// those sides and that gap from every edge it or a follower lines up with, touching nothing; or
+/// else a pixel from them, where the room is narrower than its gap. The followers hang on it, and
+/// stand `now` where they would at its saved place.
 PixelRect apartOf(const PixelRect& rect, Side side, int gap, const std::vector<PixelRect>& placed,
-                  const std::vector<Standing>& standing, const PixelRect& saved, int slack,
-                  const std::vector<Standing>& followers) {
+                  const std::vector<Standing>& standing, const PixelRect& saved, bool isApart,
+                  int slack, const std::vector<Standing>& followers) {
   const auto keepsSides = [&](const PixelRect& candidate) {
     return keepsSidesOf(standing, candidate, saved, slack) &&
            followersFit(followers, candidate, saved, placed, standing, slack);
   };
   const PixelRect out = slideClear(rect, side, placed, gap);
-  if (keepsSides(out)) return out;
+  const bool touchesAPieceApart = std::ranges::any_of(standing, [&](const Standing& other) {
+    return keepsOff(other, saved, isApart, slack) && other.now.touches(out);
+  });
+  if (keepsSides(out) && !touchesAPieceApart) return out;
   // The nearest place that keeps `away` from every edge that it or a follower lines up with.
   const auto nearestKeeping = [&](int away) -> std::optional<PixelRect> {
     std::vector<int> xs{rect.x};
@@ -910,8 +914,8 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
         if (!relation) {
           // It stays where its place is, unless that leaves it off a side of one that closed up.
           rect = apartOf(followingAnchor(node, nodes[anchor], anchorNow), node.relation.side,
-                         node.relation.gap, result.rects, result.standing, node.saved, slack,
-                         followersOf[index]);
+                         node.relation.gap, result.rects, result.standing, node.saved,
+                         !isJoinedInPlaces[index], slack, followersOf[index]);
         } else if (relation->gap == 0 && relation->facing > 0) {
           rect =
               meetingGivenPlaces(clearOf(besideAnchor(node, nodes[anchor], anchorNow, *relation),
@@ -931,7 +935,7 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
           // One that only meets a corner stands apart too, and keeps a pixel from what it passes.
           rect = apartOf(besideAnchor(node, nodes[anchor], anchorNow, *relation), relation->side,
                          std::max(relation->gap, 1), result.rects, result.standing, node.saved,
-                         slack, followersOf[index]);
+                         !isJoinedInPlaces[index], slack, followersOf[index]);
         }
         standing[index] = rect;
       }
