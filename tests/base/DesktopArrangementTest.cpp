@@ -997,10 +997,11 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {{"x1.5 +Tab +Slate Slate>354,-900 -Tab +Phone",
          {{"Slate", 354, -900}, {"Phone", 1794, -900}}},
         {"Slate>-34,-900", {{"Slate", -34, -900}, {"Phone", 1794, -900}}}}},
-      {"one put by hand on a neighbour that turns follows it, and neither carries off the other",
+      {"one put by hand on a neighbour that turns stays where it still touches it, and neither "
+       "carries off the other",
        {},
        {{"x2 +Slate +Phone Phone>2751,-780", {{"Slate", 1920, 0}, {"Phone", 2751, -780}}},
-        {"~Slate", {{"Slate", 1920, 0}, {"Phone", 2031, -780}}}}},
+        {"~Slate", {{"Slate", 1920, 0}, {"Phone", 2751, -780}}}}},
       {"a newcomer takes no place that only one standing in for another holds up",
        {},
        {{"x2 +Phone +Tab^ -Phone +Pad", {{"Tab", 1920, 0}, {"Pad", -128, 1080}}},
@@ -1066,7 +1067,13 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        "up elsewhere",
        {},
        {{"x1 +Pad +Tab ~Pad Tab>1308,-600 +Phone^ +Slate^ Tab>1308,-658",
-         {{"Tab", 1308, -658}, {"Phone", 2108, -844}, {"Slate", 2498, -960}}}}},
+         {{"Tab", 1308, -658}, {"Phone", 2108, -844}, {"Slate", 2498, -1560}}}}},
+      {"a place given against one that stands where the user put it by hand stays",
+       {},
+       {{"x1 +Slate^ +Above +Tab^ -Slate -Tab +Phone -Phone +Pad^ +Slate +Tab +Phone ~Tab ~Slate "
+         "Slate>1309,1080 -Phone +Phone^ Phone>1920,-761 -Above -Pad +Pad ~Slate Slate>1304,-1361 "
+         "Tab>2264,-1877 -Phone ~Slate +Phone Pad>2329,-1077",
+         {{"Pad", 2329, -1077}, {"Tab", 2264, -1877}}}}},
       {"one at a saved place meets a place given by hand to the pixel",
        {},
        {{"x2 +Above +Slate^ Slate>125,-2820 +Tab Tab>-1475,-2831 -Slate +Slate",

@@ -109,7 +109,7 @@ std::vector<std::size_t> growTree(std::vector<Node>& nodes, int slack) {
     hung[index] = true;
   }
   while (order.size() < nodes.size()) {
-    using Rank = std::tuple<long long, bool, int, bool, std::size_t, std::size_t>;
+    using Rank = std::tuple<long long, bool, bool, int, bool, std::size_t, std::size_t>;
     std::optional<Rank> best;
     Relation bestRelation;
     for (std::size_t node = 0; node < nodes.size(); ++node) {
@@ -118,19 +118,26 @@ std::vector<std::size_t> growTree(std::vector<Node>& nodes, int slack) {
         const Relation relation =
             relationOf(nodes[node].saved, nodes[order[position]].saved, slack);
         // Nearest first; then an edge with one that stands there before one with a missing
-        // display's place; then the longer edge; beside before above or below; then older.
+        // display's place; then one that stands on its own before a place given by hand, which
+        // would carry off what the user left elsewhere; then the longer edge; beside before above
+        // or below; then older.
         const Node& other = nodes[order[position]];
         const bool meetsOneThatStands = relation.facing > 0 && (other.isFixed || other.present);
-        const Rank rank{relation.cost,    !meetsOneThatStands,
-                        -relation.facing, !isHorizontal(relation.side),
-                        position,         node};
+        const bool isGiven = other.isFixed && other.present;
+        const Rank rank{relation.cost,
+                        !meetsOneThatStands,
+                        isGiven,
+                        -relation.facing,
+                        !isHorizontal(relation.side),
+                        position,
+                        node};
         if (best && rank >= *best) continue;
         best = rank;
         bestRelation = relation;
       }
     }
-    const std::size_t node = std::get<5>(*best);
-    nodes[node].parent = order[std::get<4>(*best)];
+    const std::size_t node = std::get<6>(*best);
+    nodes[node].parent = order[std::get<5>(*best)];
     nodes[node].relation = bestRelation;
     order.push_back(node);
     hung[node] = true;

@@ -20,7 +20,8 @@ namespace tessary {
 /// The saved places form a tree that grows out from the user's monitors. Each display hangs on a
 /// side of the one nearest to it that is nearer to the desktop, with the gap that the user left
 /// between them; of those whose edge it meets, on one that is present rather than missing, so that
-/// a display that still meets one that stands does not close up past it. A display whose parent is
+/// a display that still meets one that stands does not close up past it, and on a monitor or a
+/// display that stands on its own rather than on a place given by hand. A display whose parent is
 /// not present hangs on its nearest present ancestor instead, on a side of it on which its place
 /// lies: the displays beyond a missing one close up towards the main monitor, keep their order and
 /// sides, and keep every gap that the user made. A piece that the user set apart, by a gap or by
