@@ -1068,6 +1068,12 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {},
        {{"x1 +Pad +Tab ~Pad Tab>1308,-600 +Phone^ +Slate^ Tab>1308,-658",
          {{"Tab", 1308, -658}, {"Phone", 2108, -844}, {"Slate", 2498, -1560}}}}},
+      {"a place given by hand over the saved place of one that came back is no piece set apart",
+       {},
+       {{"x2 +Slate +Tab^ Slate>-394,1080 +Pad +Phone ~Phone -Slate ~Pad ~Phone ~Pad "
+         "Phone>-162,1137 "
+         "+Slate Pad>-1597,2280",
+         {{"Pad", -1597, 2280}, {"Slate", -394, 1080}}}}},
       {"a place given against one that stands where the user put it by hand stays",
        {},
        {{"x1 +Slate^ +Above +Tab^ -Slate -Tab +Phone -Phone +Pad^ +Slate +Tab +Phone ~Tab ~Slate "

@@ -727,7 +727,7 @@ std::vector<DisplayId> DesktopArrangement::joinedBySavedPlaces(
     if (!heldByKey.contains(key)) rects.push_back(inPixels(place, screen));
   }
   for (const DisplayId display : held) rects.push_back(*chosenPlace(display, screen));
-  const std::vector<bool> reached = joinedTo(rects, monitors, slackOf(screen.scale));
+  const std::vector<bool> reached = joinedTo(rects, monitors, slackOf(screen.scale), true);
   std::vector<DisplayId> joined;
   for (std::size_t index = 0; index < held.size(); ++index) {
     if (reached[rects.size() - held.size() + index]) joined.push_back(held[index]);
