@@ -300,6 +300,15 @@ bool keepsOff(const Standing& other, const PixelRect& saved, bool isApart, int s
   return other.isApart != isApart && !other.place.touches(saved, slack);
 }
 
+/// Whether `rect`, for a display with the `saved` place on the side of the pieces that `isApart`
+/// says, touches one of `standing` that it must keep off.
+bool touchesAPieceApart(const std::vector<Standing>& standing, const PixelRect& rect,
+                        const PixelRect& saved, bool isApart, int slack) {
+  return std::ranges::any_of(standing, [&](const Standing& other) {
+    return keepsOff(other, saved, isApart, slack) && other.now.touches(rect);
+  });
+}
+
 /// Whether `rect` keeps a side of each of `standing` on which `saved` lies of its place, to within
 /// `slack`.
 bool keepsSidesOf(const std::vector<Standing>& standing, const PixelRect& rect,
@@ -378,8 +387,7 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
     if (keepsOff(other, saved, isApart, slack)) keptOff.push_back(other.now);
   }
   const auto touchesApart = [&](const PixelRect& candidate) {
-    return std::ranges::any_of(keptOff,
-                               [&](const PixelRect& other) { return other.touches(candidate); });
+    return touchesAPieceApart(standing, candidate, saved, isApart, slack);
   };
   const PixelRect out = slideClear(rect, side, placed);
   std::vector<PixelRect> fromAnchor{anchor};
@@ -455,10 +463,8 @@ bool followersFit(const std::vector<Standing>& followers, const PixelRect& rect,
                   const std::vector<Standing>& standing, int slack) {
   return std::ranges::all_of(followers, [&](const Standing& follower) {
     const PixelRect moved = following(follower, rect, saved);
-    const bool touchesAPieceApart = std::ranges::any_of(standing, [&](const Standing& other) {
-      return keepsOff(other, follower.place, follower.isApart, slack) && other.now.touches(moved);
-    });
-    return !overlapsAny(moved, placed) && !touchesAPieceApart &&
+    return !overlapsAny(moved, placed) &&
+           !touchesAPieceApart(standing, moved, follower.place, follower.isApart, slack) &&
            keepsSidesOf(standing, moved, follower.place, slack);
   });
 }
@@ -479,10 +485,7 @@ PixelRect apartOf(const PixelRect& rect, Side side, int gap, const std::vector<P
            followersFit(followers, candidate, saved, placed, standing, slack);
   };
   const PixelRect out = slideClear(rect, side, placed, gap);
-  const bool touchesAPieceApart = std::ranges::any_of(standing, [&](const Standing& other) {
-    return keepsOff(other, saved, isApart, slack) && other.now.touches(out);
-  });
-  if (keepsSides(out) && !touchesAPieceApart) return out;
+  if (keepsSides(out) && !touchesAPieceApart(standing, out, saved, isApart, slack)) return out;
   // The nearest place that keeps `away` from every edge that it or a follower lines up with.
   const auto nearestKeeping = [&](int away) -> std::optional<PixelRect> {
     std::vector<int> xs{rect.x};
