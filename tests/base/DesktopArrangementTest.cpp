@@ -1188,6 +1188,11 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {},
        {{"x1.5 +Phone^ +Tab^ Phone>1920,-140 +Pad^ Pad>1748,1200 Phone>1358,-1266 ~Phone -Pad",
          {}}}},
+      {"one set apart may stand flush with an edge that it keeps clear of on the other axis",
+       {},
+       {{"x2 +Tab +Slate Slate>505,1200 -Slate Tab>1920,-59 -Tab +Slate +Pad +Tab +Phone^ "
+         "Pad>-2048,113 -Tab",
+         {{"Slate", 0, 1650}, {"Phone", 1920, -60}}}}},
       {"one set apart stays apart by less where the room between those beside it is narrower than "
        "its gap",
        {},

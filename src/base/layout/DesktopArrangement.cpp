@@ -475,8 +475,9 @@ bool followersFit(const std::vector<Standing>& followers, const PixelRect& rect,
 /// `followers` on another side than its place lies, or over something, or against a piece that
 /// the saved places set apart from its own, as `isApart` says, then the nearest place that keeps
 /// those sides and that gap from every edge it or a follower lines up with, touching nothing; or
-/// else a pixel from them, where the room is narrower than its gap. The followers hang on it, and
-/// stand `now` where they would at its saved place.
+/// else a pixel from them, where the room is narrower than its gap; or else flush with one, clear
+/// of it on the other axis. The followers hang on it, and stand `now` where they would at its
+/// saved place.
 PixelRect apartOf(const PixelRect& rect, Side side, int gap, const std::vector<PixelRect>& placed,
                   const std::vector<Standing>& standing, const PixelRect& saved, bool isApart,
                   int slack, const std::vector<Standing>& followers) {
@@ -486,13 +487,18 @@ PixelRect apartOf(const PixelRect& rect, Side side, int gap, const std::vector<P
   };
   const PixelRect out = slideClear(rect, side, placed, gap);
   if (keepsSides(out) && !touchesAPieceApart(standing, out, saved, isApart, slack)) return out;
-  // The nearest place that keeps `away` from every edge that it or a follower lines up with.
-  const auto nearestKeeping = [&](int away) -> std::optional<PixelRect> {
+  // The nearest place that keeps `away` from every edge that it or a follower lines up with; or,
+  // where `orFlush`, lines up with it exactly, keeping clear on the other axis.
+  const auto nearestKeeping = [&](int away, bool orFlush = false) -> std::optional<PixelRect> {
     std::vector<int> xs{rect.x};
     std::vector<int> ys{rect.y};
     for (const PixelRect& other : placed) {
       xs.insert(xs.end(), {other.right() + away, other.x - rect.width - away});
       ys.insert(ys.end(), {other.bottom() + away, other.y - rect.height - away});
+      if (orFlush) {
+        xs.insert(xs.end(), {other.right(), other.x - rect.width});
+        ys.insert(ys.end(), {other.bottom(), other.y - rect.height});
+      }
       for (const Standing& follower : followers) {
         const PixelRect& at = follower.now;
         xs.insert(xs.end(), {other.right() + away - (at.x - saved.x),
@@ -521,6 +527,7 @@ PixelRect apartOf(const PixelRect& rect, Side side, int gap, const std::vector<P
   if (gap > 1) {
     if (const auto keepingAPixel = nearestKeeping(1)) return *keepingAPixel;
   }
+  if (const auto flush = nearestKeeping(1, true)) return *flush;
   return out;
 }
 

@@ -41,15 +41,15 @@ namespace tessary {
 /// pixel clear of such a piece. One set apart that finds no such place stays where its place is,
 /// where that is clear and keeps its sides. Else, at another size, staying joined comes first,
 /// then keeping the pieces apart. One set apart keeps its gap from what it slides past, or a pixel
-/// where the room is narrower, touches nothing, keeps those sides as well, and closes up only as
-/// far as those that hang on it find room and keep their sides. One that closes up beside a missing
-/// display stands off what it closes up to, joined through a display that hangs on it, where only
-/// that leaves those on their sides and off the pieces set apart from theirs. With every saved
-/// display present at its saved size, each stands exactly at its place. Places in whole points meet
-/// pixels only to within a pixel or two, and that much apart or overlapping, two places touch; one
-/// that closes up onto a monitor or a place given by hand that near moves by that little to meet it
-/// to the pixel, unless that takes it off something that it meets already or onto a piece set apart
-/// from its own.
+/// where the room is narrower, or lines up with an edge that it clears on the other axis, touches
+/// nothing, keeps those sides as well, and closes up only as far as those that hang on it find room
+/// and keep their sides. One that closes up beside a missing display stands off what it closes up
+/// to, joined through a display that hangs on it, where only that leaves those on their sides and
+/// off the pieces set apart from theirs. With every saved display present at its saved size, each
+/// stands exactly at its place. Places in whole points meet pixels only to within a pixel or two,
+/// and that much apart or overlapping, two places touch; one that closes up onto a monitor or a
+/// place given by hand that near moves by that little to meet it to the pixel, unless that takes it
+/// off something that it meets already or onto a piece set apart from its own.
 ///
 /// A place that the user gives by hand stays to the pixel, as fixed as a monitor, while the
 /// display keeps its size there, the place is clear of the user's monitors and of newer such
