@@ -1074,6 +1074,12 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          "Phone>-162,1137 "
          "+Slate Pad>-1597,2280",
          {{"Pad", -1597, 2280}, {"Slate", -394, 1080}}}}},
+      {"a place given against one put by hand a pixel off a monitor is joined, and follows it",
+       {},
+       {{"x1 +Slate^ +Tab +Pad +Phone x1.5 +Right -Slate -Pad -Phone +Pad^ Tab>3600,1001 +Slate "
+         "+Phone ~Slate Slate>2700,1539 ~Tab ~Pad Pad>-1536,-447 Tab>-1355,-1647 Phone>-455,-1486 "
+         "Pad>-1536,18 +Above ~Phone",
+         {{"Phone", 0, -2166}, {"Tab", -900, -2327}}}}},
       {"a place given against one that stands where the user put it by hand stays",
        {},
        {{"x1 +Slate^ +Above +Tab^ -Slate -Tab +Phone -Phone +Pad^ +Slate +Tab +Phone ~Tab ~Slate "

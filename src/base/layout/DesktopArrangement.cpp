@@ -733,8 +733,15 @@ std::vector<DisplayId> DesktopArrangement::joinedBySavedPlaces(
   const std::size_t monitors = rects.size();
   std::map<std::string, DisplayId> heldByKey;
   for (const DisplayId display : held) heldByKey.emplace(members_.at(display).key, display);
+  // Where the user put a display, to the pixel, says more than its place in whole points.
+  std::map<std::string, PixelRect> chosenByKey;
+  for (const auto& [display, member] : members_) {
+    if (const auto chosen = chosenPlace(display, screen)) chosenByKey.emplace(member.key, *chosen);
+  }
   for (const auto& [key, place] : places_) {
-    if (!heldByKey.contains(key)) rects.push_back(inPixels(place, screen));
+    if (heldByKey.contains(key)) continue;
+    const auto chosen = chosenByKey.find(key);
+    rects.push_back(chosen == chosenByKey.end() ? inPixels(place, screen) : chosen->second);
   }
   for (const DisplayId display : held) rects.push_back(*chosenPlace(display, screen));
   const std::vector<bool> reached = joinedTo(rects, monitors, slackOf(screen.scale), true);

@@ -115,8 +115,9 @@ class DesktopArrangement {
   /// given, as fixed as the user's monitors. As if the saved place under `unsaved` were none.
   Placed placeWithPlaces(const Screen& screen, const std::map<DisplayId, Extent>& present,
                          const std::vector<DisplayId>& held, std::string_view unsaved = {}) const;
-  /// Those of `held` whose places join the user's monitors through saved places, present or not:
-  /// touching them, or lying over one, as a place given where a display was missing does.
+  /// Those of `held` whose places join the user's monitors through saved places, present or not,
+  /// or where the user put those present: touching them, or lying over one, as a place given where
+  /// a display was missing does.
   std::vector<DisplayId> joinedBySavedPlaces(const Screen& screen,
                                              const std::vector<DisplayId>& held) const;
   /// Whether the place given to `display`, one of `held`, still touches the desktop: something
