@@ -1080,6 +1080,12 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          "+Phone ~Slate Slate>2700,1539 ~Tab ~Pad Pad>-1536,-447 Tab>-1355,-1647 Phone>-455,-1486 "
          "Pad>-1536,18 +Above ~Phone",
          {{"Phone", 0, -2166}, {"Tab", -900, -2327}}}}},
+      {"one at its place does not move the pixels to meet a monitor plugged in where that takes it "
+       "off a place given by hand",
+       {{"Tab", 960, 526}},
+       {{"x2 +Tab +Pad Pad>1920,2252", {{"Tab", 1920, 1052}, {"Pad", 1920, 2252}}},
+        {"+Right", {{"Tab", 1920, 1052}, {"Pad", 1920, 2252}}},
+        {"-Pad", {{"Tab", 1920, 1050}}}}},
       {"a place given against one that stands where the user put it by hand stays",
        {},
        {{"x1 +Slate^ +Above +Tab^ -Slate -Tab +Phone -Phone +Pad^ +Slate +Tab +Phone ~Tab ~Slate "

@@ -946,6 +946,20 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
                                          relation->side, anchorNow, result.rects, result.standing,
                                          node.saved, !isJoinedInPlaces[index], slack),
                                  result, node.saved, !isJoinedInPlaces[index], slack);
+          // Meeting what it hangs on to the pixel, a place in whole points moves by its rounding;
+          // not where that takes it off something that it meets at its place.
+          const PixelRect atItsPlace{node.saved.x, node.saved.y, rect.width, rect.height};
+          const bool snapsOffWhatItMeets =
+              std::abs(rect.x - atItsPlace.x) <= slack &&
+              std::abs(rect.y - atItsPlace.y) <= slack &&
+              std::ranges::any_of(result.rects, [&](const PixelRect& other) {
+                return atItsPlace.touches(other) && !rect.touches(other);
+              });
+          if (snapsOffWhatItMeets && !overlapsAny(atItsPlace, result.rects) &&
+              !touchesAPieceApart(result.standing, atItsPlace, node.saved, !isJoinedInPlaces[index],
+                                  slack)) {
+            rect = atItsPlace;
+          }
           // Those that hang on it may need one that closes up to stand off what it closes up to,
           // joined through one of them.
           const std::vector<Standing> followers =

@@ -47,9 +47,9 @@ namespace tessary {
 /// to, joined through a display that hangs on it, where only that leaves those on their sides and
 /// off the pieces set apart from theirs. With every saved display present at its saved size, each
 /// stands exactly at its place. Places in whole points meet pixels only to within a pixel or two,
-/// and that much apart or overlapping, two places touch; one that closes up onto a monitor or a
-/// place given by hand that near moves by that little to meet it to the pixel, unless that takes it
-/// off something that it meets already or onto a piece set apart from its own.
+/// and that much apart or overlapping, two places touch; one that hangs on or closes up onto a
+/// monitor or a place given by hand that near moves by that little to meet it to the pixel, unless
+/// that takes it off something that it meets already or onto a piece set apart from its own.
 ///
 /// A place that the user gives by hand stays to the pixel, as fixed as a monitor, while the
 /// display keeps its size there, the place is clear of the user's monitors and of newer such
