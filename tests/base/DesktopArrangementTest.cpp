@@ -1205,6 +1205,11 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {{"x2 +Tab +Slate Slate>505,1200 -Slate Tab>1920,-59 -Tab +Slate +Pad +Tab +Phone^ "
          "Pad>-2048,113 -Tab",
          {{"Slate", 0, 1650}, {"Phone", 1920, -60}}}}},
+      {"one set apart gives up its side of a monitor besides the main one before that of a display",
+       {},
+       {{"x1 +Phone^ ~Phone +Pad +Tab^ +Above Phone>773,-1290 ~Tab Tab>-27,-1565 -Tab +Tab -Pad "
+         "-Phone +Pad ~Tab ~Pad +Phone Phone>1440,-594 ~Tab Pad>1440,-1823 Phone>596,-1974 -Pad",
+         {{"Phone", 596, -1290}, {"Tab", -819, -881}}}}},
       {"one set apart stays apart by less where the room between those beside it is narrower than "
        "its gap",
        {},

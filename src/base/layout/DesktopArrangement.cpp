@@ -476,13 +476,19 @@ bool followersFit(const std::vector<Standing>& followers, const PixelRect& rect,
 /// the saved places set apart from its own, as `isApart` says, then the nearest place that keeps
 /// those sides and that gap from every edge it or a follower lines up with, touching nothing; or
 /// else a pixel from them, where the room is narrower than its gap; or else flush with one, clear
-/// of it on the other axis. The followers hang on it, and stand `now` where they would at its
+/// of it on the other axis; and where none of those keeps its sides, the same keeping only those
+/// of the main monitor and of our displays, leaving out the rest of the user's `monitors`, which
+/// come first in `standing`. The followers hang on it, and stand `now` where they would at its
 /// saved place.
 PixelRect apartOf(const PixelRect& rect, Side side, int gap, const std::vector<PixelRect>& placed,
-                  const std::vector<Standing>& standing, const PixelRect& saved, bool isApart,
-                  int slack, const std::vector<Standing>& followers) {
+                  const std::vector<Standing>& standing, std::size_t monitors,
+                  const PixelRect& saved, bool isApart, int slack,
+                  const std::vector<Standing>& followers) {
+  // Whose sides it keeps: of everything that stands, or else of all but the user's monitors
+  // besides the main one.
+  const std::vector<Standing>* sides = &standing;
   const auto keepsSides = [&](const PixelRect& candidate) {
-    return keepsSidesOf(standing, candidate, saved, slack) &&
+    return keepsSidesOf(*sides, candidate, saved, slack) &&
            followersFit(followers, candidate, saved, placed, standing, slack);
   };
   const PixelRect out = slideClear(rect, side, placed, gap);
@@ -522,12 +528,26 @@ PixelRect apartOf(const PixelRect& rect, Side side, int gap, const std::vector<P
     }
     return best;
   };
-  if (const auto keepingItsGap = nearestKeeping(gap)) return *keepingItsGap;
-  // Where the room between those it lies beside is narrower than its gaps, it stays apart by less.
-  if (gap > 1) {
-    if (const auto keepingAPixel = nearestKeeping(1)) return *keepingAPixel;
+  const auto nearest = [&]() -> std::optional<PixelRect> {
+    if (const auto keepingItsGap = nearestKeeping(gap)) return keepingItsGap;
+    // Where the room between those it lies beside is narrower than its gaps, it stays apart by
+    // less.
+    if (gap > 1) {
+      if (const auto keepingAPixel = nearestKeeping(1)) return keepingAPixel;
+    }
+    return nearestKeeping(1, true);
+  };
+  if (const auto found = nearest()) return *found;
+  // A monitor that the user plugs in and out says less of where a display belongs than the main
+  // monitor and the other displays do.
+  if (monitors > 1) {
+    std::vector<Standing> withoutOtherMonitors = standing;
+    withoutOtherMonitors.erase(
+        withoutOtherMonitors.begin() + 1,
+        withoutOtherMonitors.begin() + static_cast<std::ptrdiff_t>(monitors));
+    sides = &withoutOtherMonitors;
+    if (const auto found = nearest()) return *found;
   }
-  if (const auto flush = nearestKeeping(1, true)) return *flush;
   return out;
 }
 
@@ -938,8 +958,8 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
         if (!relation) {
           // It stays where its place is, unless that leaves it off a side of one that closed up.
           rect = apartOf(followingAnchor(node, nodes[anchor], anchorNow), node.relation.side,
-                         node.relation.gap, result.rects, result.standing, node.saved,
-                         !isJoinedInPlaces[index], slack, followersOf[index]);
+                         node.relation.gap, result.rects, result.standing, result.monitors,
+                         node.saved, !isJoinedInPlaces[index], slack, followersOf[index]);
         } else if (relation->gap == 0 && relation->facing > 0) {
           rect =
               meetingGivenPlaces(clearOf(besideAnchor(node, nodes[anchor], anchorNow, *relation),
@@ -972,8 +992,8 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
         } else {
           // One that only meets a corner stands apart too, and keeps a pixel from what it passes.
           rect = apartOf(besideAnchor(node, nodes[anchor], anchorNow, *relation), relation->side,
-                         std::max(relation->gap, 1), result.rects, result.standing, node.saved,
-                         !isJoinedInPlaces[index], slack, followersOf[index]);
+                         std::max(relation->gap, 1), result.rects, result.standing, result.monitors,
+                         node.saved, !isJoinedInPlaces[index], slack, followersOf[index]);
         }
         standing[index] = rect;
       }

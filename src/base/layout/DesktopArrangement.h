@@ -43,7 +43,8 @@ namespace tessary {
 /// then keeping the pieces apart. One set apart keeps its gap from what it slides past, or a pixel
 /// where the room is narrower, or lines up with an edge that it clears on the other axis, touches
 /// nothing, keeps those sides as well, and closes up only as far as those that hang on it find room
-/// and keep their sides. One that closes up beside a missing display stands off what it closes up
+/// and keep their sides; where no place keeps them all, its side of a monitor other than the main
+/// one gives way first. One that closes up beside a missing display stands off what it closes up
 /// to, joined through a display that hangs on it, where only that leaves those on their sides and
 /// off the pieces set apart from theirs. With every saved display present at its saved size, each
 /// stands exactly at its place. Places in whole points meet pixels only to within a pixel or two,
