@@ -977,7 +977,8 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
               });
           if (snapsOffWhatItMeets && !overlapsAny(atItsPlace, result.rects) &&
               !touchesAPieceApart(result.standing, atItsPlace, node.saved, !isJoinedInPlaces[index],
-                                  slack)) {
+                                  slack) &&
+              keepsSidesOf(result.standing, atItsPlace, node.saved, slack)) {
             rect = atItsPlace;
           }
           // Those that hang on it may need one that closes up to stand off what it closes up to,
