@@ -1210,6 +1210,13 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {{"x1 +Phone^ ~Phone +Pad +Tab^ +Above Phone>773,-1290 ~Tab Tab>-27,-1565 -Tab +Tab -Pad "
          "-Phone +Pad ~Tab ~Pad +Phone Phone>1440,-594 ~Tab Pad>1440,-1823 Phone>596,-1974 -Pad",
          {{"Phone", 596, -1290}, {"Tab", -819, -881}}}}},
+      {"one that closes up, joined through a follower put by hand a pixel off its place, meets it",
+       {},
+       {{"x1 +Slate +Pad +Tab +Phone +Left -Slate -Phone x2 +Slate -Tab +Phone ~Slate +Tab ~Tab "
+         "-Pad "
+         "~Tab Slate>-535,-1920 +Pad Tab>-2135,-1303 -Slate ~Tab +Slate ~Tab Pad>1368,1080 "
+         "Slate>-552,2479 Phone>-1178,1699 -Slate -Pad +Slate",
+         {{"Phone", -535, 1080}, {"Slate", 91, 1860}}}}},
       {"one set apart stays apart by less where the room between those beside it is narrower than "
        "its gap",
        {},

@@ -553,8 +553,8 @@ PixelRect apartOf(const PixelRect& rect, Side side, int gap, const std::vector<P
 
 /// Where `rect`, a display that closes up, goes with its `followers` when, joined to what stands
 /// itself, it would leave one of them no room or off a side: the nearest place where one of them
-/// stands against what is placed, joining the display through it, and where all of them find room
-/// and keep their sides. None where there is no such place.
+/// stands against what is placed, joining the display through it to the pixel, and where all of
+/// them find room and keep their sides. None where there is no such place.
 std::optional<PixelRect> joinedThroughFollowers(const PixelRect& rect, const PixelRect& saved,
                                                 const std::vector<Standing>& followers,
                                                 const std::vector<PixelRect>& placed,
@@ -575,15 +575,24 @@ std::optional<PixelRect> joinedThroughFollowers(const PixelRect& rect, const Pix
     for (const PixelRect& other : placed) {
       for (const Side side : {Side::left, Side::right, Side::above, Side::below}) {
         for (const PixelRect& at : alongEdge(other, side, extent, placed)) {
-          // Where it stands when that follower stands at `at`.
-          const PixelRect candidate{at.x - follower.now.x + saved.x,
-                                    at.y - follower.now.y + saved.y, rect.width, rect.height};
+          // Where it stands when that follower stands at `at`; and where their places lie the
+          // rounding of whole points apart, it meets the follower to the pixel, as the follower
+          // will meet it when it hangs on it.
+          const PixelRect besideIt{at.x - follower.now.x + saved.x, at.y - follower.now.y + saved.y,
+                                   rect.width, rect.height};
+          PixelRect candidate = besideIt;
+          const PixelRect common = candidate.intersection(at);
+          if (common.width > 0 && common.height < 0 && -common.height <= slack) {
+            candidate.y += candidate.y > at.y ? common.height : -common.height;
+          } else if (common.height > 0 && common.width < 0 && -common.width <= slack) {
+            candidate.x += candidate.x > at.x ? common.width : -common.width;
+          }
           if (overlapsAny(candidate, placed) || !keepsSidesOf(standing, candidate, saved, slack) ||
-              !followersFit(followers, candidate, saved, placed, standing, slack)) {
+              !followersFit(followers, besideIt, saved, placed, standing, slack)) {
             continue;
           }
           std::vector<PixelRect> piece = placed;
-          for (const Standing& each : followers) piece.push_back(following(each, candidate, saved));
+          for (const Standing& each : followers) piece.push_back(following(each, besideIt, saved));
           if (!isJoinedWith(candidate, piece, monitors, 0)) continue;
           if (!best || isNearer(candidate, *best, rect)) best = candidate;
         }
