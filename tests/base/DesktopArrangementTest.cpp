@@ -204,8 +204,9 @@ class Desk {
 
   /// What the user puts a display against: a monitor of the user's, or a display of ours that
   /// stands where the user left it, at its saved place or where the user put it, and hangs
-  /// together with the desktop without the one that moves. One that stands there only because of
-  /// where the mover stood would leave once it moves: the answer depends on nothing else.
+  /// together with the desktop without the one that moves, and stands there without it too. One
+  /// that stands there only because of where the mover stood leaves once the mover moves, for
+  /// where the displays stand depends on the state alone: no arrangement can keep that move.
   std::vector<PixelRect> moveTargets(const std::string& key) const {
     std::vector<PixelRect> targets = usersMonitors();
     std::map<std::string, PixelRect> others;
@@ -1071,8 +1072,7 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
       {"a place given by hand over the saved place of one that came back is no piece set apart",
        {},
        {{"x2 +Slate +Tab^ Slate>-394,1080 +Pad +Phone ~Phone -Slate ~Pad ~Phone ~Pad "
-         "Phone>-162,1137 "
-         "+Slate Pad>-1597,2280",
+         "Phone>-162,1137 +Slate Pad>-1597,2280",
          {{"Pad", -1597, 2280}, {"Slate", -394, 1080}}}}},
       {"a place given against one put by hand a pixel off a monitor is joined, and follows it",
        {},
