@@ -309,6 +309,14 @@ bool touchesAPieceApart(const std::vector<Standing>& standing, const PixelRect& 
   });
 }
 
+/// Whether a display moved `from` one place `to` another still touches each of `rects` that it
+/// touched.
+bool keepsWhatItMeets(const PixelRect& from, const PixelRect& to,
+                      const std::vector<PixelRect>& rects) {
+  return std::ranges::all_of(
+      rects, [&](const PixelRect& other) { return !from.touches(other) || to.touches(other); });
+}
+
 /// Whether `rect` keeps a side of each of `standing` on which `saved` lies of its place, to within
 /// `slack`.
 bool keepsSidesOf(const std::vector<Standing>& standing, const PixelRect& rect,
@@ -625,10 +633,7 @@ PixelRect meetingGivenPlaces(PixelRect rect, const Placed& placed, const PixelRe
     } else {
       continue;
     }
-    const bool keepsWhatItMeets = std::ranges::all_of(placed.rects, [&](const PixelRect& other) {
-      return !rect.touches(other) || met.touches(other);
-    });
-    if (!overlapsAny(met, placed.rects) && keepsWhatItMeets) rect = met;
+    if (!overlapsAny(met, placed.rects) && keepsWhatItMeets(rect, met, placed.rects)) rect = met;
   }
   return rect;
 }
@@ -978,12 +983,9 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
           // Meeting what it hangs on to the pixel, a place in whole points moves by its rounding;
           // not where that takes it off something that it meets at its place.
           const PixelRect atItsPlace{node.saved.x, node.saved.y, rect.width, rect.height};
-          const bool snapsOffWhatItMeets =
-              std::abs(rect.x - atItsPlace.x) <= slack &&
-              std::abs(rect.y - atItsPlace.y) <= slack &&
-              std::ranges::any_of(result.rects, [&](const PixelRect& other) {
-                return atItsPlace.touches(other) && !rect.touches(other);
-              });
+          const bool snapsOffWhatItMeets = std::abs(rect.x - atItsPlace.x) <= slack &&
+                                           std::abs(rect.y - atItsPlace.y) <= slack &&
+                                           !keepsWhatItMeets(atItsPlace, rect, result.rects);
           if (snapsOffWhatItMeets && !overlapsAny(atItsPlace, result.rects) &&
               !touchesAPieceApart(result.standing, atItsPlace, node.saved, !isJoinedInPlaces[index],
                                   slack) &&
