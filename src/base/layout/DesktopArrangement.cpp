@@ -492,18 +492,19 @@ PixelRect apartOf(const PixelRect& rect, Side side, int gap, const std::vector<P
                   const std::vector<Standing>& standing, std::size_t monitors,
                   const PixelRect& saved, bool isApart, int slack,
                   const std::vector<Standing>& followers) {
-  // Whose sides it keeps: of everything that stands, or else of all but the user's monitors
-  // besides the main one.
-  const std::vector<Standing>* sides = &standing;
-  const auto keepsSides = [&](const PixelRect& candidate) {
-    return keepsSidesOf(*sides, candidate, saved, slack) &&
+  // Whether it keeps its sides of each of `sides`, and its followers theirs.
+  const auto keepsSides = [&](const PixelRect& candidate, const std::vector<Standing>& sides) {
+    return keepsSidesOf(sides, candidate, saved, slack) &&
            followersFit(followers, candidate, saved, placed, standing, slack);
   };
   const PixelRect out = slideClear(rect, side, placed, gap);
-  if (keepsSides(out) && !touchesAPieceApart(standing, out, saved, isApart, slack)) return out;
+  if (keepsSides(out, standing) && !touchesAPieceApart(standing, out, saved, isApart, slack)) {
+    return out;
+  }
   // The nearest place that keeps `away` from every edge that it or a follower lines up with; or,
   // where `orFlush`, lines up with it exactly, keeping clear on the other axis.
-  const auto nearestKeeping = [&](int away, bool orFlush = false) -> std::optional<PixelRect> {
+  const auto nearestKeeping = [&](const std::vector<Standing>& sides, int away,
+                                  bool orFlush = false) -> std::optional<PixelRect> {
     std::vector<int> xs{rect.x};
     std::vector<int> ys{rect.y};
     for (const PixelRect& other : placed) {
@@ -529,23 +530,24 @@ PixelRect apartOf(const PixelRect& rect, Side side, int gap, const std::vector<P
           const PixelRect common = candidate.intersection(other);
           return common.width >= 0 && common.height >= 0;
         });
-        if (isApart && keepsSides(candidate) && (!best || isNearer(candidate, *best, rect))) {
+        if (isApart && keepsSides(candidate, sides) &&
+            (!best || isNearer(candidate, *best, rect))) {
           best = candidate;
         }
       }
     }
     return best;
   };
-  const auto nearest = [&]() -> std::optional<PixelRect> {
-    if (const auto keepingItsGap = nearestKeeping(gap)) return keepingItsGap;
+  const auto nearest = [&](const std::vector<Standing>& sides) -> std::optional<PixelRect> {
+    if (const auto keepingItsGap = nearestKeeping(sides, gap)) return keepingItsGap;
     // Where the room between those it lies beside is narrower than its gaps, it stays apart by
     // less.
     if (gap > 1) {
-      if (const auto keepingAPixel = nearestKeeping(1)) return keepingAPixel;
+      if (const auto keepingAPixel = nearestKeeping(sides, 1)) return keepingAPixel;
     }
-    return nearestKeeping(1, true);
+    return nearestKeeping(sides, 1, true);
   };
-  if (const auto found = nearest()) return *found;
+  if (const auto found = nearest(standing)) return *found;
   // A monitor that the user plugs in and out says less of where a display belongs than the main
   // monitor and the other displays do.
   if (monitors > 1) {
@@ -553,8 +555,7 @@ PixelRect apartOf(const PixelRect& rect, Side side, int gap, const std::vector<P
     withoutOtherMonitors.erase(
         withoutOtherMonitors.begin() + 1,
         withoutOtherMonitors.begin() + static_cast<std::ptrdiff_t>(monitors));
-    sides = &withoutOtherMonitors;
-    if (const auto found = nearest()) return *found;
+    if (const auto found = nearest(withoutOtherMonitors)) return *found;
   }
   return out;
 }
