@@ -395,7 +395,8 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
     if (keepsOff(other, saved, isApart, slack)) keptOff.push_back(other.now);
   }
   const auto touchesApart = [&](const PixelRect& candidate) {
-    return touchesAPieceApart(standing, candidate, saved, isApart, slack);
+    return std::ranges::any_of(keptOff,
+                               [&](const PixelRect& other) { return other.touches(candidate); });
   };
   const PixelRect out = slideClear(rect, side, placed);
   std::vector<PixelRect> fromAnchor{anchor};
