@@ -511,8 +511,13 @@ class Desk {
       }
     }
     ++premises_[allPresent];
-    for (const auto& [key, place] : places) {
+    const auto isNear = [&](const std::string& key, int dx, int dy, int within) {
       const PixelRect rect = *standing(key);
+      const PixelRect& place = places.at(key);
+      return std::abs(rect.x - place.x - dx) <= within && std::abs(rect.y - place.y - dy) <= within;
+    };
+    std::set<std::string> atTheirPlaces;
+    for (const auto& [key, place] : places) {
       // A place given by hand stands to the pixel; a saved one to within its rounding.
       // A place given against a monitor that is gone since closes up onto what is left, which it
       // may meet only to within the rounding of the places. A piece that meets nothing but a
@@ -521,7 +526,26 @@ class Desk {
                                  !meetsOnlyNearly(key, places)
                              ? 0
                              : slack();
-      if (std::abs(rect.x - place.x) > within || std::abs(rect.y - place.y) > within) {
+      if (isNear(key, 0, 0, within)) atTheirPlaces.insert(key);
+    }
+    // One whose place meets another's, to within the rounding, and that meets that one as it
+    // stands, moves with it by the little that the other moved to meet what it meets: the
+    // roundings add up along such a chain.
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (const auto& [key, place] : places) {
+        if (atTheirPlaces.contains(key)) continue;
+        const bool follows = std::ranges::any_of(atTheirPlaces, [&](const std::string& other) {
+          const PixelRect otherNow = *standing(other);
+          const PixelRect& otherPlace = places.at(other);
+          return place.touches(otherPlace, slack()) && standing(key)->touches(otherNow) &&
+                 isNear(key, otherNow.x - otherPlace.x, otherNow.y - otherPlace.y, slack());
+        });
+        if (follows) grew = atTheirPlaces.insert(key).second;
+      }
+    }
+    for (const auto& [key, place] : places) {
+      if (!atTheirPlaces.contains(key)) {
         return key + " stands at " + describe(*standing(key)) + ", not at " + describe(place);
       }
     }
@@ -1080,6 +1104,12 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          "+Phone ~Slate Slate>2700,1539 ~Tab ~Pad Pad>-1536,-447 Tab>-1355,-1647 Phone>-455,-1486 "
          "Pad>-1536,18 +Above ~Phone",
          {{"Phone", 0, -2166}, {"Tab", -900, -2327}}}}},
+      {"one that meets a place given by hand a pixel off a monitor moves with it as it meets the "
+       "monitor",
+       {},
+       {{"x1.5 +Slate -Slate +Tab^ +Pad +Slate -Tab +Tab Pad>3121,900 Tab>1921,920 -Pad +Pad "
+         "Slate>-1440,-756",
+         {{"Tab", 1920, 920}, {"Pad", 3120, 900}}}}},
       {"one at its place does not move the pixels to meet a monitor plugged in where that takes it "
        "off a place given by hand",
        {{"Tab", 960, 526}},
