@@ -1104,6 +1104,12 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          "+Phone ~Slate Slate>2700,1539 ~Tab ~Pad Pad>-1536,-447 Tab>-1355,-1647 Phone>-455,-1486 "
          "Pad>-1536,18 +Above ~Phone",
          {{"Phone", 0, -2166}, {"Tab", -900, -2327}}}}},
+      {"a place given beside a turned display moves nothing, whichever side of it that one's place "
+       "lies",
+       {},
+       {{"x1.5 +Pad +Phone +Slate x2 -Slate ~Pad +Slate Slate>-128,-1200 +Above ~Phone "
+         "Pad>1796,-2048 -Pad ~Slate +Pad^ Phone>1699,-3736",
+         {{"Phone", 1699, -3736}, {"Slate", 0, -2820}, {"Pad", 1796, -2048}}}}},
       {"one that meets a place given by hand a pixel off a monitor moves with it as it meets the "
        "monitor",
        {},

@@ -291,6 +291,8 @@ struct Standing {
   PixelRect place;
   /// Whether the saved places set it apart from the desktop.
   bool isApart = false;
+  /// Whether it stands at a place that the user gave by hand.
+  bool isGiven = false;
 };
 
 /// Whether a display with the `saved` place, on the side of the pieces that `isApart` says, must
@@ -321,7 +323,12 @@ bool keepsWhatItMeets(const PixelRect& from, const PixelRect& to,
 /// `slack`.
 bool keepsSidesOf(const std::vector<Standing>& standing, const PixelRect& rect,
                   const PixelRect& saved, int slack) {
+  // At another size than its place, a display does not stand where its place is; the user gave a
+  // place by hand against where it stood, and its place lies on no side of that one that the user
+  // chose.
+  const bool isAtItsSize = rect.width == saved.width && rect.height == saved.height;
   return std::ranges::all_of(standing, [&](const Standing& other) {
+    if (other.isGiven && !isAtItsSize) return true;
     bool liesOnAny = false;
     for (const Side side : {Side::left, Side::right, Side::above, Side::below}) {
       if (!liesOn(side, saved, other.place, slack)) continue;
@@ -1013,7 +1020,7 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
       }
       result.rects.push_back(rect);
       result.isGround.push_back(!node.isFixed);
-      result.standing.push_back({rect, node.saved, !isJoinedInPlaces[index]});
+      result.standing.push_back({rect, node.saved, !isJoinedInPlaces[index], node.isFixed});
       result.displays[node.display] = rect;
     }
     return result;
