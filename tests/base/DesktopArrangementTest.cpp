@@ -571,7 +571,13 @@ class Desk {
       return std::nullopt;
     }
     const auto wasJoined = joinedInSavedPlaces(true);
-    const auto isJoined = joinedAsTheyStand();
+    // A display at another size than its place may fill the gap, as it stands, between its place
+    // and one set apart.
+    std::map<std::string, PixelRect> atTheirSizes;
+    for (const auto& [key, shown] : present_) {
+      if (!saved_.contains(key) || isAtSavedSize(key)) atTheirSizes[key] = standing_.at(shown.id);
+    }
+    const auto isJoined = joinedToTheFirst(usersMonitors(), atTheirSizes);
     for (const auto& [key, shown] : present_) {
       const auto saved = wasJoined.find(key);
       // The user may put a display against one that stands away from its own saved place, and a
@@ -1110,6 +1116,10 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {{"x1.5 +Pad +Phone +Slate x2 -Slate ~Pad +Slate Slate>-128,-1200 +Above ~Phone "
          "Pad>1796,-2048 -Pad ~Slate +Pad^ Phone>1699,-3736",
          {{"Phone", 1699, -3736}, {"Slate", 0, -2820}, {"Pad", 1796, -2048}}}}},
+      {"a piece set apart stays at its places where a turned display fills its gap",
+       {},
+       {{"x2 +Phone ~Phone +Slate +Pad +Tab Slate>3698,488",
+         {{"Pad", 1920, 1688}, {"Tab", 3968, 1688}, {"Slate", 3698, 488}}}}},
       {"one that meets a place given by hand a pixel off a monitor moves with it as it meets the "
        "monitor",
        {},
