@@ -1120,6 +1120,16 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {},
        {{"x2 +Phone ~Phone +Slate +Pad +Tab Slate>3698,488",
          {{"Pad", 1920, 1688}, {"Tab", 3968, 1688}, {"Slate", 3698, 488}}}}},
+      {"a place given beside a display whose place a monitor covers moves nothing",
+       {},
+       {{"x1.5 +Slate^ +Tab +Phone +Pad^ -Tab -Pad -Slate -Phone +Tab +Phone +Slate +Pad ~Pad "
+         "-Slate "
+         "~Phone Pad>-1152,-362 +Above -Pad ~Phone -Tab Phone>-1266,-804 -Phone +Slate^ +Tab "
+         "Slate>-900,-825 ~Tab +Pad +Left +Phone Tab>-1918,-2004",
+         {{"Tab", -1918, -2004},
+          {"Phone", -1266, -804},
+          {"Slate", -3716, -825},
+          {"Pad", -2816, -72}}}}},
       {"one that meets a place given by hand a pixel off a monitor moves with it as it meets the "
        "monitor",
        {},

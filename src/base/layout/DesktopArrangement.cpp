@@ -285,14 +285,16 @@ std::vector<bool> joinedTo(const std::vector<PixelRect>& rects, std::size_t sour
   return reached;
 }
 
+/// What holds something where it stands.
+enum class Hold { savedPlace, givenPlace, monitor };
+
 /// Something that stands, and where its place is.
 struct Standing {
   PixelRect now;
   PixelRect place;
   /// Whether the saved places set it apart from the desktop.
   bool isApart = false;
-  /// Whether it stands at a place that the user gave by hand.
-  bool isGiven = false;
+  Hold hold = Hold::savedPlace;
 };
 
 /// Whether a display with the `saved` place, on the side of the pieces that `isApart` says, must
@@ -323,12 +325,15 @@ bool keepsWhatItMeets(const PixelRect& from, const PixelRect& to,
 /// `slack`.
 bool keepsSidesOf(const std::vector<Standing>& standing, const PixelRect& rect,
                   const PixelRect& saved, int slack) {
-  // At another size than its place, a display does not stand where its place is; the user gave a
-  // place by hand against where it stood, and its place lies on no side of that one that the user
-  // chose.
-  const bool isAtItsSize = rect.width == saved.width && rect.height == saved.height;
+  // At another size than its place, or with a monitor over its place, a display does not stand
+  // where its place is; the user gave a place by hand against where it stood, and its place lies
+  // on no side of that one that the user chose.
+  const bool canStandAtItsPlace = rect.width == saved.width && rect.height == saved.height &&
+                                  std::ranges::none_of(standing, [&](const Standing& other) {
+                                    return other.hold == Hold::monitor && other.now.overlaps(saved);
+                                  });
   return std::ranges::all_of(standing, [&](const Standing& other) {
-    if (other.isGiven && !isAtItsSize) return true;
+    if (other.hold == Hold::givenPlace && !canStandAtItsPlace) return true;
     bool liesOnAny = false;
     for (const Side side : {Side::left, Side::right, Side::above, Side::below}) {
       if (!liesOn(side, saved, other.place, slack)) continue;
@@ -904,7 +909,9 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
   placed.rects.insert(placed.rects.end(), screen.others.begin(), screen.others.end());
   placed.isGround.assign(placed.rects.size(), true);
   placed.monitors = placed.rects.size();
-  for (const PixelRect& rect : placed.rects) placed.standing.push_back({rect, rect});
+  for (const PixelRect& rect : placed.rects) {
+    placed.standing.push_back({rect, rect, false, Hold::monitor});
+  }
   const int slack = slackOf(screen.scale);
   const std::vector<std::size_t> grown = growTree(nodes, slack);
   // Displays that hang on the desktop through present ones come first, at their places; then those
@@ -1020,7 +1027,8 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
       }
       result.rects.push_back(rect);
       result.isGround.push_back(!node.isFixed);
-      result.standing.push_back({rect, node.saved, !isJoinedInPlaces[index], node.isFixed});
+      result.standing.push_back({rect, node.saved, !isJoinedInPlaces[index],
+                                 node.isFixed ? Hold::givenPlace : Hold::savedPlace});
       result.displays[node.display] = rect;
     }
     return result;
