@@ -1130,6 +1130,14 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
           {"Phone", -1266, -804},
           {"Slate", -3716, -825},
           {"Pad", -2816, -72}}}}},
+      {"of two places given by hand that hold nothing up, the older gives way, and the newer stays "
+       "where that leaves it held up",
+       {},
+       {{"x2 +Slate^ +Tab +Phone +Pad x1 -Pad -Phone Tab>728,1080 x2 -Slate -Tab +Slate^ +Pad^ "
+         "~Slate Slate>1627,1080 -Slate -Pad +Phone^ +Slate +Tab ~Phone +Pad ~Tab Pad>-420,1678 "
+         "~Tab "
+         "-Slate Phone>-52,3360",
+         {{"Phone", -52, 3360}, {"Tab", 1456, 2160}, {"Pad", -592, 1080}}}}},
       {"one that meets a place given by hand a pixel off a monitor moves with it as it meets the "
        "monitor",
        {},

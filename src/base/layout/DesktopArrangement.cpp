@@ -757,7 +757,9 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
   // The user put it against a display that has gone since: where it is, it would float, or
   // hang on nothing but those that hang on it. It follows its place as a saved one does, and
   // closes up. One that the user set apart from the desktop, as the saved places have it, needs
-  // nothing to touch.
+  // nothing to touch. Of several that hold nothing up, the oldest gives way first, and the others
+  // are asked again: where it held a display off the place that held up a newer one, that one
+  // stands once it follows its place.
   const std::vector<DisplayId> joined = joinedBySavedPlaces(screen, held);
   for (;;) {
     const Placed with = placeWithPlaces(screen, present, held);
@@ -767,7 +769,9 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
              !isSupported(display, screen, present, held, with);
     });
     if (adrift.empty()) break;
-    std::erase_if(held, [&](DisplayId display) { return std::ranges::count(adrift, display) > 0; });
+    std::erase(held, *std::ranges::min_element(adrift, {}, [&](DisplayId display) {
+                 return choices_.at(display).order;
+               }));
   }
   Placed placed = placeWithPlaces(screen, present, held);
   placeNewcomers(screen, present, placed);
