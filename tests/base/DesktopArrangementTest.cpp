@@ -1138,6 +1138,12 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          "~Tab "
          "-Slate Phone>-52,3360",
          {{"Phone", -52, 3360}, {"Tab", 1456, 2160}, {"Pad", -592, 1080}}}}},
+      {"one a pixel off a monitor meets it, where at its place it meets only a place given by hand",
+       {},
+       {{"x2 +Pad^ +Phone +Tab +Slate -Tab -Pad -Slate +Pad +Tab +Slate -Tab -Phone -Slate -Pad "
+         "+Phone Phone>1920,-263 +Tab +Pad^ +Slate^ Slate>1921,517 Tab>1524,-1463 Pad>3121,1397 "
+         "-Phone",
+         {{"Slate", 1920, 517}, {"Pad", 3120, 1397}, {"Tab", 1523, -1200}}}}},
       {"one that meets a place given by hand a pixel off a monitor moves with it as it meets the "
        "monitor",
        {},

@@ -1001,12 +1001,14 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
                                          node.saved, !isJoinedInPlaces[index], slack),
                                  result, node.saved, !isJoinedInPlaces[index], slack);
           // Meeting what it hangs on to the pixel, a place in whole points moves by its rounding;
-          // not where that takes it off something that it meets at its place.
+          // not where that takes it off something that it meets at its place, as long as it is
+          // joined to the desktop there.
           const PixelRect atItsPlace{node.saved.x, node.saved.y, rect.width, rect.height};
           const bool snapsOffWhatItMeets = std::abs(rect.x - atItsPlace.x) <= slack &&
                                            std::abs(rect.y - atItsPlace.y) <= slack &&
                                            !keepsWhatItMeets(atItsPlace, rect, result.rects);
           if (snapsOffWhatItMeets && !overlapsAny(atItsPlace, result.rects) &&
+              isJoinedWith(atItsPlace, result.rects, result.monitors, 0) &&
               !touchesAPieceApart(result.standing, atItsPlace, node.saved, !isJoinedInPlaces[index],
                                   slack) &&
               keepsSidesOf(result.standing, atItsPlace, node.saved, slack)) {
