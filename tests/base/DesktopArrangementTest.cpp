@@ -595,31 +595,67 @@ class Desk {
   /// of every other display: none that stays joined, for one that the user joined to the desktop
   /// (staying joined wins), and none at all for one set apart. Two that no longer lie on their
   /// saved sides may do so only if each of them that moved has no such place, all the others
-  /// standing where they stand.
+  /// standing where they stand; or, where both moved and both were joined, if the two have no such
+  /// places together, each on its side of the other.
   bool hasToGiveUpASide(const std::string& a, const std::string& b) const {
     const auto wasJoined = joinedInSavedPlaces();
-    bool anyMoved = false;
-    for (const std::string& key : {a, b}) {
-      if (key == "main") continue;
+    const auto hasMoved = [&](const std::string& key) {
       const PixelRect place = inPixels(saved_.at(key));
       const PixelRect now = *standing(key);
-      if (std::abs(now.x - place.x) <= slack() && std::abs(now.y - place.y) <= slack()) continue;
+      return std::abs(now.x - place.x) > slack() || std::abs(now.y - place.y) > slack();
+    };
+    bool anyMoved = false;
+    bool anyHasAPlace = false;
+    for (const std::string& key : {a, b}) {
+      if (key == "main" || !hasMoved(key)) continue;
       anyMoved = true;
       if (wasJoined.at(key) ? hasAJoinedPlaceOnItsSides(key) : hasAPlaceOnItsSides(key)) {
-        return false;
+        anyHasAPlace = true;
       }
     }
-    return anyMoved;
+    if (!anyHasAPlace) return anyMoved;
+    const bool bothMovedJoined = a != "main" && b != "main" && hasMoved(a) && hasMoved(b) &&
+                                 wasJoined.at(a) && wasJoined.at(b);
+    return bothMovedJoined && !haveJoinedPlacesOnTheirSides(a, b);
+  }
+
+  /// Where every present display but those of `leftOut` stands.
+  std::map<std::string, PixelRect> standingWithout(const std::set<std::string>& leftOut) const {
+    std::map<std::string, PixelRect> others;
+    for (const auto& [key, shown] : present_) {
+      if (!leftOut.contains(key)) others[key] = *standing(key);
+    }
+    return others;
+  }
+
+  /// Whether `a` and `b` have places together, the others standing where they stand, that each
+  /// would find alone with the other there, and that keep their sides of each other.
+  bool haveJoinedPlacesOnTheirSides(const std::string& a, const std::string& b) const {
+    for (const auto& [first, second] : {std::pair{a, b}, std::pair{b, a}}) {
+      std::map<std::string, PixelRect> others = standingWithout({first, second});
+      for (const PixelRect& atFirst : joinedPlacesOnItsSides(first, others)) {
+        std::map<std::string, PixelRect> withFirst = others;
+        withFirst[first] = atFirst;
+        for (const PixelRect& atSecond : joinedPlacesOnItsSides(second, withFirst)) {
+          if (keepsASide(inPixels(saved_.at(second)), inPixels(saved_.at(first)), atSecond, atFirst,
+                         slack())) {
+            return true;
+          }
+        }
+      }
+    }
+    return false;
   }
 
   /// The place of each other saved display that is present, and of the main monitor, with where
   /// it stands: `key` is to stay on a side of where it stands on which its place lies of that
   /// place.
-  std::vector<std::pair<PixelRect, PixelRect>> sidesToKeep(const std::string& key) const {
+  std::vector<std::pair<PixelRect, PixelRect>> sidesToKeep(
+      const std::string& key, const std::map<std::string, PixelRect>& others) const {
     std::vector<std::pair<PixelRect, PixelRect>> sides{{kMain, kMain}};
-    for (const auto& [other, shown] : present_) {
+    for (const auto& [other, rect] : others) {
       if (other != key && saved_.contains(other)) {
-        sides.emplace_back(inPixels(saved_.at(other)), *standing(other));
+        sides.emplace_back(inPixels(saved_.at(other)), rect);
       }
     }
     return sides;
@@ -629,7 +665,7 @@ class Desk {
   bool hasAPlaceOnItsSides(const std::string& key) const {
     const Extent size = pixels(present_.at(key).size);
     const PixelRect saved = inPixels(saved_.at(key));
-    const auto sides = sidesToKeep(key);
+    const auto sides = sidesToKeep(key, standingWithout({key}));
     // Each side bounds one coordinate; a place exists if, for some choice of a side of each
     // other, the bounds leave room on both axes.
     constexpr int kFar = 1 << 20;
@@ -653,21 +689,26 @@ class Desk {
   /// to the main monitor, overlaps nothing, keeps off the displays that the user set apart, and
   /// lies on the saved side of every other saved display and of the main monitor.
   bool hasAJoinedPlaceOnItsSides(const std::string& key) const {
+    return !joinedPlacesOnItsSides(key, standingWithout({key}), true).empty();
+  }
+
+  /// Such places for `key`, with the `others` standing as given; only the first, where `first`.
+  std::vector<PixelRect> joinedPlacesOnItsSides(const std::string& key,
+                                                const std::map<std::string, PixelRect>& others,
+                                                bool first = false) const {
     const Extent size = pixels(present_.at(key).size);
     const PixelRect saved = inPixels(saved_.at(key));
     const auto wasJoined = joinedInSavedPlaces(true);
-    std::map<std::string, PixelRect> others;
     std::vector<PixelRect> obstacles = usersMonitors();
     std::vector<PixelRect> apart;
-    const auto sides = sidesToKeep(key);
-    for (const auto& [other, shown] : present_) {
-      if (other == key) continue;
-      others[other] = *standing(other);
-      obstacles.push_back(*standing(other));
+    const auto sides = sidesToKeep(key, others);
+    for (const auto& [other, rect] : others) {
+      obstacles.push_back(rect);
       if (const auto joined = wasJoined.find(other); joined != wasJoined.end() && !joined->second) {
-        apart.push_back(*standing(other));
+        apart.push_back(rect);
       }
     }
+    std::vector<PixelRect> found;
     // The user's monitors all meet the main one.
     std::vector<PixelRect> targets = usersMonitors();
     const auto joined = joinedToTheFirst(usersMonitors(), others);
@@ -699,20 +740,20 @@ class Desk {
         ys.insert(ys.end(), {o.y - size.height - 1, o.bottom() + 1});
         xs.insert(xs.end(), {o.x - size.width - 1, o.right() + 1});
       }
+      std::vector<PixelRect> candidates;
       for (const int x : {target.x - size.width, target.right()}) {
-        for (const int y : ys) {
-          const PixelRect rect{x, y, size.width, size.height};
-          if (rect.touches(target) && fits(rect)) return true;
-        }
+        for (const int y : ys) candidates.push_back({x, y, size.width, size.height});
       }
       for (const int y : {target.y - size.height, target.bottom()}) {
-        for (const int x : xs) {
-          const PixelRect rect{x, y, size.width, size.height};
-          if (rect.touches(target) && fits(rect)) return true;
-        }
+        for (const int x : xs) candidates.push_back({x, y, size.width, size.height});
+      }
+      for (const PixelRect& rect : candidates) {
+        if (!rect.touches(target) || !fits(rect)) continue;
+        found.push_back(rect);
+        if (first) return found;
       }
     }
-    return false;
+    return found;
   }
 
   std::optional<std::string> orderAndSidesStay() const {
