@@ -1185,6 +1185,11 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          "+Phone Phone>1920,-263 +Tab +Pad^ +Slate^ Slate>1921,517 Tab>1524,-1463 Pad>3121,1397 "
          "-Phone",
          {{"Slate", 1920, 517}, {"Pad", 3120, 1397}, {"Tab", 1523, -1200}}}}},
+      {"two that close up where no places keep them on their sides together stay joined",
+       {},
+       {{"x1 +Pad^ +Slate^ -Slate Pad>1193,-1024 +Tab^ +Slate^ +Phone Pad>1920,722 Phone>3115,-390 "
+         "-Pad",
+         {{"Slate", 1920, 0}, {"Phone", 2520, 0}, {"Tab", 1961, -1024}}}}},
       {"one that meets a place given by hand a pixel off a monitor moves with it as it meets the "
        "monitor",
        {},
