@@ -1164,9 +1164,8 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
       {"a place given beside a display whose place a monitor covers moves nothing",
        {},
        {{"x1.5 +Slate^ +Tab +Phone +Pad^ -Tab -Pad -Slate -Phone +Tab +Phone +Slate +Pad ~Pad "
-         "-Slate "
-         "~Phone Pad>-1152,-362 +Above -Pad ~Phone -Tab Phone>-1266,-804 -Phone +Slate^ +Tab "
-         "Slate>-900,-825 ~Tab +Pad +Left +Phone Tab>-1918,-2004",
+         "-Slate ~Phone Pad>-1152,-362 +Above -Pad ~Phone -Tab Phone>-1266,-804 -Phone +Slate^ "
+         "+Tab Slate>-900,-825 ~Tab +Pad +Left +Phone Tab>-1918,-2004",
          {{"Tab", -1918, -2004},
           {"Phone", -1266, -804},
           {"Slate", -3716, -825},
