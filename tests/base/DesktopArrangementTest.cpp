@@ -357,6 +357,12 @@ class Desk {
     return choice->second.rect;
   }
 
+  /// Where a present display's place is: where the user put it, to the pixel, while it keeps its
+  /// size there, or else its saved place.
+  PixelRect placeOf(const std::string& key) const {
+    return validChoice(key).value_or(inPixels(saved_.at(key)));
+  }
+
   /// The place that the user gave, for the size that the display has now.
   std::optional<PixelRect> validChoice(const std::string& key) const {
     const auto choice = choiceAtThisScale(key);
@@ -600,7 +606,7 @@ class Desk {
   bool hasToGiveUpASide(const std::string& a, const std::string& b) const {
     const auto wasJoined = joinedInSavedPlaces();
     const auto hasMoved = [&](const std::string& key) {
-      const PixelRect place = inPixels(saved_.at(key));
+      const PixelRect place = placeOf(key);
       const PixelRect now = *standing(key);
       return std::abs(now.x - place.x) > slack() || std::abs(now.y - place.y) > slack();
     };
@@ -637,8 +643,7 @@ class Desk {
         std::map<std::string, PixelRect> withFirst = others;
         withFirst[first] = atFirst;
         for (const PixelRect& atSecond : joinedPlacesOnItsSides(second, withFirst)) {
-          if (keepsASide(inPixels(saved_.at(second)), inPixels(saved_.at(first)), atSecond, atFirst,
-                         slack())) {
+          if (keepsASide(placeOf(second), placeOf(first), atSecond, atFirst, slack())) {
             return true;
           }
         }
@@ -655,7 +660,7 @@ class Desk {
     std::vector<std::pair<PixelRect, PixelRect>> sides{{kMain, kMain}};
     for (const auto& [other, rect] : others) {
       if (other != key && saved_.contains(other)) {
-        sides.emplace_back(inPixels(saved_.at(other)), rect);
+        sides.emplace_back(placeOf(other), rect);
       }
     }
     return sides;
@@ -664,7 +669,7 @@ class Desk {
   /// Whether any place of `key`'s size, wherever it is, keeps those sides.
   bool hasAPlaceOnItsSides(const std::string& key) const {
     const Extent size = pixels(present_.at(key).size);
-    const PixelRect saved = inPixels(saved_.at(key));
+    const PixelRect saved = placeOf(key);
     const auto sides = sidesToKeep(key, standingWithout({key}));
     // Each side bounds one coordinate; a place exists if, for some choice of a side of each
     // other, the bounds leave room on both axes.
@@ -697,7 +702,7 @@ class Desk {
                                                 const std::map<std::string, PixelRect>& others,
                                                 bool first = false) const {
     const Extent size = pixels(present_.at(key).size);
-    const PixelRect saved = inPixels(saved_.at(key));
+    const PixelRect saved = placeOf(key);
     const auto wasJoined = joinedInSavedPlaces(true);
     std::vector<PixelRect> obstacles = usersMonitors();
     std::vector<PixelRect> apart;
@@ -770,7 +775,7 @@ class Desk {
     std::vector<PixelRect> now{kMain};
     for (const auto& [key, shown] : present_) {
       if (!saved_.contains(key)) continue;
-      places.emplace_back(key, inPixels(saved_.at(key)));
+      places.emplace_back(key, placeOf(key));
       now.push_back(*standing(key));
     }
     for (std::size_t a = 0; a < places.size(); ++a) {
@@ -1189,6 +1194,13 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {{"x1 +Pad^ +Slate^ -Slate Pad>1193,-1024 +Tab^ +Slate^ +Phone Pad>1920,722 Phone>3115,-390 "
          "-Pad",
          {{"Slate", 1920, 0}, {"Phone", 2520, 0}, {"Tab", 1961, -1024}}}}},
+      {"one put by hand a pixel off the place saved for it keeps its side as the user put it",
+       {},
+       {{"x2 +Phone +Above -Phone +Slate ~Slate +Tab^ ~Tab +Pad x1 +Phone Pad>-1024,-1122 ~Tab "
+         "x1.5 "
+         "~Slate -Phone +Phone^ -Pad ~Tab Phone>1543,1080 +Pad^ +Right Slate>961,2346 "
+         "Tab>2401,2283 -Phone Pad>3600,445",
+         {{"Pad", 3600, 445}, {"Tab", 2400, 1050}, {"Slate", 960, 1113}}}}},
       {"one that meets a place given by hand a pixel off a monitor moves with it as it meets the "
        "monitor",
        {},
