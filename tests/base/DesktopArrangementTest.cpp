@@ -1201,6 +1201,15 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          "~Slate -Phone +Phone^ -Pad ~Tab Phone>1543,1080 +Pad^ +Right Slate>961,2346 "
          "Tab>2401,2283 -Phone Pad>3600,445",
          {{"Pad", 3600, 445}, {"Tab", 2400, 1050}, {"Slate", 960, 1113}}}}},
+      {"a place given against one given by hand stays where without that one only it would move "
+       "what holds that one up",
+       {},
+       {{"x1.5 +Slate +Phone +Tab^ +Pad -Phone +Phone^ -Tab ~Phone +Tab^ Pad>-1536,-1096 -Pad "
+         "Phone>-620,-585 Slate>-2060,-1466 +Above +Pad +Left Tab>-2960,-2058",
+         {{"Tab", -2960, -2058},
+          {"Slate", -2060, -1466},
+          {"Pad", -2816, -566},
+          {"Phone", -620, -1485}}}}},
       {"one that meets a place given by hand a pixel off a monitor moves with it as it meets the "
        "monitor",
        {},

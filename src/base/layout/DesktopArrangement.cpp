@@ -832,6 +832,14 @@ bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
   others.erase(display);
   std::vector<DisplayId> othersHeld = held;
   std::erase(othersHeld, display);
+  // Another place given by hand that touches nothing but this one stands on it alone, and would
+  // not stand without it either.
+  std::erase_if(othersHeld, [&](DisplayId other) {
+    const PixelRect given = *chosenPlace(other, screen);
+    return given.touches(chosen) && std::ranges::none_of(with.rects, [&](const PixelRect& rect) {
+             return rect != chosen && rect != given && rect.touches(given);
+           });
+  });
   // Its saved place is no longer where it stands, and holds up nothing either.
   const auto member = members_.find(display);
   const Placed without = placeWithPlaces(screen, others, othersHeld,
