@@ -1179,9 +1179,8 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        "where that leaves it held up",
        {},
        {{"x2 +Slate^ +Tab +Phone +Pad x1 -Pad -Phone Tab>728,1080 x2 -Slate -Tab +Slate^ +Pad^ "
-         "~Slate Slate>1627,1080 -Slate -Pad +Phone^ +Slate +Tab ~Phone +Pad ~Tab Pad>-420,1678 "
-         "~Tab "
-         "-Slate Phone>-52,3360",
+         "~Slate Slate>1627,1080 -Slate -Pad +Phone^ +Slate +Tab ~Phone +Pad ~Tab "
+         "Pad>-420,1678 ~Tab -Slate Phone>-52,3360",
          {{"Phone", -52, 3360}, {"Tab", 1456, 2160}, {"Pad", -592, 1080}}}}},
       {"one a pixel off a monitor meets it, where at its place it meets only a place given by hand",
        {},
@@ -1196,10 +1195,9 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          {{"Slate", 1920, 0}, {"Phone", 2520, 0}, {"Tab", 1961, -1024}}}}},
       {"one put by hand a pixel off the place saved for it keeps its side as the user put it",
        {},
-       {{"x2 +Phone +Above -Phone +Slate ~Slate +Tab^ ~Tab +Pad x1 +Phone Pad>-1024,-1122 ~Tab "
-         "x1.5 "
-         "~Slate -Phone +Phone^ -Pad ~Tab Phone>1543,1080 +Pad^ +Right Slate>961,2346 "
-         "Tab>2401,2283 -Phone Pad>3600,445",
+       {{"x2 +Phone +Above -Phone +Slate ~Slate +Tab^ ~Tab +Pad x1 +Phone Pad>-1024,-1122 "
+         "~Tab x1.5 ~Slate -Phone +Phone^ -Pad ~Tab Phone>1543,1080 +Pad^ +Right "
+         "Slate>961,2346 Tab>2401,2283 -Phone Pad>3600,445",
          {{"Pad", 3600, 445}, {"Tab", 2400, 1050}, {"Slate", 960, 1113}}}}},
       {"a place given against one given by hand stays where without that one only it would move "
        "what holds that one up",
@@ -1348,10 +1346,9 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          {{"Phone", 596, -1290}, {"Tab", -819, -881}}}}},
       {"one that closes up, joined through a follower put by hand a pixel off its place, meets it",
        {},
-       {{"x1 +Slate +Pad +Tab +Phone +Left -Slate -Phone x2 +Slate -Tab +Phone ~Slate +Tab ~Tab "
-         "-Pad "
-         "~Tab Slate>-535,-1920 +Pad Tab>-2135,-1303 -Slate ~Tab +Slate ~Tab Pad>1368,1080 "
-         "Slate>-552,2479 Phone>-1178,1699 -Slate -Pad +Slate",
+       {{"x1 +Slate +Pad +Tab +Phone +Left -Slate -Phone x2 +Slate -Tab +Phone ~Slate +Tab "
+         "~Tab -Pad ~Tab Slate>-535,-1920 +Pad Tab>-2135,-1303 -Slate ~Tab +Slate ~Tab "
+         "Pad>1368,1080 Slate>-552,2479 Phone>-1178,1699 -Slate -Pad +Slate",
          {{"Phone", -535, 1080}, {"Slate", 91, 1860}}}}},
       {"one set apart stays apart by less where the room between those beside it is narrower than "
        "its gap",
