@@ -285,7 +285,8 @@ std::vector<bool> joinedTo(const std::vector<PixelRect>& rects, std::size_t sour
   return reached;
 }
 
-/// What holds something where it stands.
+/// What holds something where it stands: every monitor and every display stands where it does on
+/// its own, but those held at a place given by hand.
 enum class Hold { savedPlace, givenPlace, monitor };
 
 /// Something that stands, and where its place is.
@@ -633,7 +634,7 @@ PixelRect meetingGivenPlaces(PixelRect rect, const Placed& placed, const PixelRe
                              bool isApart, int slack) {
   if (slack == 0) return rect;
   for (std::size_t index = 0; index < placed.rects.size(); ++index) {
-    if (index >= placed.monitors && placed.isGround[index]) continue;
+    if (placed.standing[index].hold == Hold::savedPlace) continue;
     if (keepsOff(placed.standing[index], saved, isApart, slack)) continue;
     const PixelRect& given = placed.rects[index];
     const PixelRect common = rect.intersection(given);
@@ -722,9 +723,6 @@ struct DesktopArrangement::Placed {
   std::map<DisplayId, PixelRect> displays;
   /// The user's monitors first, then ours in the order placed.
   std::vector<PixelRect> rects;
-  /// For each of `rects`: whether it stands where it does on its own, as every monitor and every
-  /// display does but those held at a place given by hand.
-  std::vector<bool> isGround;
   /// How many of `rects` are the user's monitors.
   std::size_t monitors = 0;
   /// Everything in `rects` that has a place, with it.
@@ -818,7 +816,7 @@ bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
   // puts against it stays, though without it that display would hang elsewhere and close up.
   for (std::size_t index = with.monitors; index < with.rects.size(); ++index) {
     const Standing& other = with.standing[index];
-    if (with.isGround[index] && groundedWith[index] && other.now == other.place &&
+    if (other.hold == Hold::savedPlace && groundedWith[index] && other.now == other.place &&
         chosen.touches(other.now)) {
       return true;
     }
@@ -860,7 +858,7 @@ bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
   for (std::size_t index = 0; index < without.rects.size(); ++index) {
     const PixelRect& rect = without.rects[index];
     // A monitor, or another place given by hand, stands to the pixel as this one does.
-    const bool isRounded = index >= without.monitors && without.isGround[index];
+    const bool isRounded = without.standing[index].hold == Hold::savedPlace;
     if (grounded[index] && chosen.touches(rect, isRounded ? slack : 0) && standsWith(rect)) {
       return true;
     }
@@ -919,7 +917,6 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
 
   placed.rects.push_back(screen.main);
   placed.rects.insert(placed.rects.end(), screen.others.begin(), screen.others.end());
-  placed.isGround.assign(placed.rects.size(), true);
   placed.monitors = placed.rects.size();
   for (const PixelRect& rect : placed.rects) {
     placed.standing.push_back({rect, rect, false, Hold::monitor});
@@ -1040,7 +1037,6 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
         standing[index] = rect;
       }
       result.rects.push_back(rect);
-      result.isGround.push_back(!node.isFixed);
       result.standing.push_back({rect, node.saved, !isJoinedInPlaces[index],
                                  node.isFixed ? Hold::givenPlace : Hold::savedPlace});
       result.displays[node.display] = rect;
@@ -1135,7 +1131,6 @@ void DesktopArrangement::placeNewcomers(const Screen& screen,
     });
     const PixelRect rect = staying == candidates.end() ? candidates.front() : *staying;
     placed.rects.push_back(rect);
-    placed.isGround.push_back(true);
     placed.displays[display] = rect;
   }
 }
