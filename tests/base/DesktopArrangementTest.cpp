@@ -471,9 +471,7 @@ class Desk {
 
   /// Which present displays hang together with the main monitor as they stand.
   std::map<std::string, bool> joinedAsTheyStand() const {
-    std::map<std::string, PixelRect> standing;
-    for (const auto& [key, shown] : present_) standing[key] = standing_.at(shown.id);
-    return joinedToTheFirst(usersMonitors(), standing);
+    return joinedToTheFirst(usersMonitors(), standingWithout({}));
   }
 
   std::optional<std::string> everyPresentDisplayHasAPlace() const {
@@ -547,7 +545,10 @@ class Desk {
           return place.touches(otherPlace, slack()) && standing(key)->touches(otherNow) &&
                  isNear(key, otherNow.x - otherPlace.x, otherNow.y - otherPlace.y, slack());
         });
-        if (follows) grew = atTheirPlaces.insert(key).second;
+        if (follows) {
+          atTheirPlaces.insert(key);
+          grew = true;
+        }
       }
     }
     for (const auto& [key, place] : places) {
@@ -579,11 +580,11 @@ class Desk {
     const auto wasJoined = joinedInSavedPlaces(true);
     // A display at another size than its place may fill the gap, as it stands, between its place
     // and one set apart.
-    std::map<std::string, PixelRect> atTheirSizes;
+    std::set<std::string> atOtherSizes;
     for (const auto& [key, shown] : present_) {
-      if (!saved_.contains(key) || isAtSavedSize(key)) atTheirSizes[key] = standing_.at(shown.id);
+      if (saved_.contains(key) && !isAtSavedSize(key)) atOtherSizes.insert(key);
     }
-    const auto isJoined = joinedToTheFirst(usersMonitors(), atTheirSizes);
+    const auto isJoined = joinedToTheFirst(usersMonitors(), standingWithout(atOtherSizes));
     for (const auto& [key, shown] : present_) {
       const auto saved = wasJoined.find(key);
       // The user may put a display against one that stands away from its own saved place, and a
