@@ -1176,6 +1176,13 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
           {"Phone", -1266, -804},
           {"Slate", -3716, -825},
           {"Pad", -2816, -72}}}}},
+      {"a turned display gives way to one that stands at its own place",
+       {{"Pad", 1920, 0}, {"Slate", 1920, 800}},
+       {{"+Pad +Slate", {{"Pad", 1920, 0}, {"Slate", 1920, 800}}},
+        {"~Pad", {{"Slate", 1920, 800}, {"Pad", 1920, -224}}}}},
+      {"one whose place meets a turned display and a monitor hangs on the monitor, at its place",
+       {{"Pad", 1920, 0}, {"Slate", 1920, 768}},
+       {{"+Pad^ +Slate", {{"Slate", 1920, 768}, {"Pad", 1920, -256}}}}},
       {"of two places given by hand that hold nothing up, the older gives way, and the newer stays "
        "where that leaves it held up",
        {},

@@ -97,6 +97,18 @@ struct Node {
   Relation relation;
 };
 
+/// Whether `index`, one of ours with a saved place, cannot stand there: it is at another size, or a
+/// monitor covers its place.
+bool isAway(const std::vector<Node>& nodes, std::size_t index) {
+  const Node& node = nodes[index];
+  if (!node.present || node.isFixed) return false;
+  const bool isResized =
+      node.present->width != node.saved.width || node.present->height != node.saved.height;
+  return isResized || std::ranges::any_of(nodes, [&](const Node& monitor) {
+           return monitor.isFixed && !monitor.present && monitor.saved.overlaps(node.saved);
+         });
+}
+
 /// Hangs every place that is not fixed on the nearest one that already hangs, nearest first, and
 /// of those that it meets on an edge, on one that stands there rather than on a missing display's
 /// place. The order in which they were hung, fixed ones first.
@@ -109,7 +121,7 @@ std::vector<std::size_t> growTree(std::vector<Node>& nodes, int slack) {
     hung[index] = true;
   }
   while (order.size() < nodes.size()) {
-    using Rank = std::tuple<long long, bool, bool, int, bool, std::size_t, std::size_t>;
+    using Rank = std::tuple<long long, bool, bool, bool, int, bool, std::size_t, std::size_t>;
     std::optional<Rank> best;
     Relation bestRelation;
     for (std::size_t node = 0; node < nodes.size(); ++node) {
@@ -119,25 +131,23 @@ std::vector<std::size_t> growTree(std::vector<Node>& nodes, int slack) {
             relationOf(nodes[node].saved, nodes[order[position]].saved, slack);
         // Nearest first; then an edge with one that stands there before one with a missing
         // display's place; then one that stands on its own before a place given by hand, which
-        // would carry off what the user left elsewhere; then the longer edge; beside before above
-        // or below; then older.
+        // would carry off what the user left elsewhere; then one that can stand at its place before
+        // one that cannot and gives way; then the longer edge; beside before above or below; then
+        // older.
         const Node& other = nodes[order[position]];
         const bool meetsOneThatStands = relation.facing > 0 && (other.isFixed || other.present);
         const bool isGiven = other.isFixed && other.present;
-        const Rank rank{relation.cost,
-                        !meetsOneThatStands,
-                        isGiven,
-                        -relation.facing,
-                        !isHorizontal(relation.side),
-                        position,
-                        node};
+        const Rank rank{relation.cost,    !meetsOneThatStands,
+                        isGiven,          isAway(nodes, order[position]),
+                        -relation.facing, !isHorizontal(relation.side),
+                        position,         node};
         if (best && rank >= *best) continue;
         best = rank;
         bestRelation = relation;
       }
     }
-    const std::size_t node = std::get<6>(*best);
-    nodes[node].parent = order[std::get<5>(*best)];
+    const std::size_t node = std::get<7>(*best);
+    nodes[node].parent = order[std::get<6>(*best)];
     nodes[node].relation = bestRelation;
     order.push_back(node);
     hung[node] = true;
@@ -937,6 +947,19 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
   const std::vector<bool> isJoinedInPlaces = joinedTo(places, placed.monitors, slack, true);
   std::vector<std::size_t> whole;
   std::ranges::copy_if(grown, std::back_inserter(whole), isWhole);
+  // A display that cannot stand at its place, at another size than that or under a monitor, and
+  // what hangs on it, stand after the others: its place says nothing of where it has room, and it
+  // must not push one that can stand at its own place off it.
+  const auto isOrHangsOnOneAway = [&](std::size_t index) {
+    for (std::optional<std::size_t> at = index; at && !nodes[*at].isFixed; at = nodes[*at].parent) {
+      if (isAway(nodes, *at)) return true;
+    }
+    return false;
+  };
+  std::vector<std::size_t> later;
+  std::ranges::copy_if(whole, std::back_inserter(later), isOrHangsOnOneAway);
+  std::erase_if(whole, isOrHangsOnOneAway);
+  whole.insert(whole.end(), later.begin(), later.end());
   // Of those that close up, the ones that the user joined to the desktop go first: they must stay
   // joined, and one set apart can find room around them. Then the one whose place lies nearest to
   // what it closes up to, once that one stands: closing up keeps which of them is nearer.

@@ -20,38 +20,41 @@ namespace tessary {
 /// The saved places form a tree that grows out from the user's monitors. Each display hangs on a
 /// side of the one nearest to it that is nearer to the desktop, with the gap that the user left
 /// between them; of those whose edge it meets, on one that is present rather than missing, so that
-/// a display that still meets one that stands does not close up past it, and on a monitor or a
-/// display that stands on its own rather than on a place given by hand. A display whose parent is
-/// not present hangs on its nearest present ancestor instead, on a side of it on which its place
-/// lies: the displays beyond a missing one close up towards the main monitor, keep their order and
-/// sides, and keep every gap that the user made. A piece that the user set apart, by a gap or by
-/// meeting the rest only at a corner, stays where its places are when the gap lies across the one
-/// it would close up along, unless that leaves it on another side of a display that closed up than
-/// its place lies of that one's place.
+/// a display that still meets one that stands does not close up past it, on a monitor or a display
+/// that stands on its own rather than on a place given by hand, and on one that can stand at its
+/// place rather than on one at another size or under a monitor. A display whose parent is not
+/// present hangs on its nearest present ancestor instead, on a side of it on which its place lies:
+/// the displays beyond a missing one close up towards the main monitor, keep their order and sides,
+/// and keep every gap that the user made. A piece that the user set apart, by a gap or by meeting
+/// the rest only at a corner, stays where its places are when the gap lies across the one it would
+/// close up along, unless that leaves it on another side of a display that closed up than its place
+/// lies of that one's place.
 ///
 /// Those that hang on the desktop through present displays only are placed first, so that one
-/// closing up never takes the place of one that is present. Of those that close up, the ones that
-/// the user joined to the desktop go before those set apart, which find room around them; and of
-/// those, the one whose place lies nearest to what it closes up to goes first, unless another order
-/// leaves more of them on their sides and joined. A display that would overlap one placed before it
-/// slides further out on its side until it is clear. Where out there it would touch nothing, or lie
-/// on another side of something placed than its place lies of that one's place, or touch a piece
-/// that the saved places set apart from its own, it goes to the nearest place along the edge of
-/// what it hangs on where none of that happens, or else against anything joined to that, or else a
-/// pixel clear of such a piece. One set apart that finds no such place stays where its place is,
-/// where that is clear and keeps its sides. Else, at another size, staying joined comes first,
-/// then keeping the pieces apart. One set apart keeps its gap from what it slides past, or a pixel
-/// where the room is narrower, or lines up with an edge that it clears on the other axis, touches
-/// nothing, keeps those sides as well, and closes up only as far as those that hang on it find room
-/// and keep their sides; where no place keeps them all, its side of a monitor other than the main
-/// one gives way first. One that closes up beside a missing display stands off what it closes up
-/// to, joined through a display that hangs on it, where only that leaves those on their sides and
-/// off the pieces set apart from theirs. With every saved display present at its saved size, each
-/// stands exactly at its place. Places in whole points meet pixels only to within a pixel or two,
-/// and that much apart or overlapping, two places touch; one that hangs on or closes up onto a
-/// monitor or a place given by hand that near moves by that little to meet it to the pixel, unless
-/// that takes it onto a piece set apart from its own, or off something that it meets at its place
-/// where it is joined to the desktop there.
+/// closing up never takes the place of one that is present; of those, one that cannot stand at its
+/// place, at another size or under a monitor, and those that hang on it go last, so that it pushes
+/// none off a place where it could stand. Of those that close up, the ones that the user joined to
+/// the desktop go before those set apart, which find room around them; and of those, the one whose
+/// place lies nearest to what it closes up to goes first, unless another order leaves more of them
+/// on their sides and joined. A display that would overlap one placed before it slides further out
+/// on its side until it is clear. Where out there it would touch nothing, or lie on another side of
+/// something placed than its place lies of that one's place, or touch a piece that the saved places
+/// set apart from its own, it goes to the nearest place along the edge of what it hangs on where
+/// none of that happens, or else against anything joined to that, or else a pixel clear of such a
+/// piece. One set apart that finds no such place stays where its place is, where that is clear and
+/// keeps its sides. Else, at another size, staying joined comes first, then keeping the pieces
+/// apart. One set apart keeps its gap from what it slides past, or a pixel where the room is
+/// narrower, or lines up with an edge that it clears on the other axis, touches nothing, keeps
+/// those sides as well, and closes up only as far as those that hang on it find room and keep their
+/// sides; where no place keeps them all, its side of a monitor other than the main one gives way
+/// first. One that closes up beside a missing display stands off what it closes up to, joined
+/// through a display that hangs on it, where only that leaves those on their sides and off the
+/// pieces set apart from theirs. With every saved display present at its saved size, each stands
+/// exactly at its place. Places in whole points meet pixels only to within a pixel or two, and that
+/// much apart or overlapping, two places touch; one that hangs on or closes up onto a monitor or a
+/// place given by hand that near moves by that little to meet it to the pixel, unless that takes it
+/// onto a piece set apart from its own, or off something that it meets at its place where it is
+/// joined to the desktop there.
 ///
 /// A place that the user gives by hand stays to the pixel, as fixed as a monitor, while the display
 /// keeps its size there, the place is clear of the user's monitors and of newer such places, and it
