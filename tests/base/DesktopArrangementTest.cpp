@@ -1302,6 +1302,13 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {},
        {{"x2 +Pad^ +Phone +Tab Pad>1920,873 +Slate -Slate", {{"Phone", 1920, 0}, {"Tab", 3608, 0}}},
         {"+Slate", {{"Phone", 3456, 0}, {"Tab", 5144, 0}, {"Slate", 3456, 1200}}}}},
+      {"one that closes up stands against what else it meets, where only there those that hang on "
+       "it keep their sides",
+       {{"Pad", 705, 540, true},
+        {"Phone", 0, 667, true},
+        {"Slate", 1212, 1564, true},
+        {"Tab", 412, 2075}},
+       {{"x2 +Right +Phone^ +Slate^ +Tab", {{"Slate", 2400, 1050}, {"Tab", 800, 2072}}}}},
       {"one that goes where a new one would is not moved for those that hang on it",
        {},
        {{"x2 +Phone +Pad^ -Pad -Phone +Tab x1 Tab>635,-600 -Tab +Phone +Pad +Tab Pad>1235,-1368",

@@ -585,9 +585,10 @@ PixelRect apartOf(const PixelRect& rect, Side side, int gap, const std::vector<P
 }
 
 /// Where `rect`, a display that closes up, goes with its `followers` when, joined to what stands
-/// itself, it would leave one of them no room or off a side: the nearest place where one of them
-/// stands against what is placed, joining the display through it to the pixel, and where all of
-/// them find room and keep their sides. None where there is no such place.
+/// itself, it would leave one of them no room or off a side: the nearest place where it, or one of
+/// them, stands against what is placed, joining the display to the desktop, through that follower
+/// to the pixel, and where all of them find room and keep their sides. None where there is no such
+/// place.
 std::optional<PixelRect> joinedThroughFollowers(const PixelRect& rect, const PixelRect& saved,
                                                 const std::vector<Standing>& followers,
                                                 const std::vector<PixelRect>& placed,
@@ -602,8 +603,12 @@ std::optional<PixelRect> joinedThroughFollowers(const PixelRect& rect, const Pix
   if (!isAtItsSize({rect, saved}) || !std::ranges::all_of(followers, isAtItsSize)) {
     return std::nullopt;
   }
+  // The display itself, against something else than what it closes up to, as a follower that
+  // stands at its place.
+  std::vector<Standing> leaders = followers;
+  leaders.push_back({{saved.x, saved.y, rect.width, rect.height}, saved});
   std::optional<PixelRect> best;
-  for (const Standing& follower : followers) {
+  for (const Standing& follower : leaders) {
     const Extent extent{follower.now.width, follower.now.height};
     for (const PixelRect& other : placed) {
       for (const Side side : {Side::left, Side::right, Side::above, Side::below}) {
