@@ -1309,6 +1309,12 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
         {"Slate", 1212, 1564, true},
         {"Tab", 412, 2075}},
        {{"x2 +Right +Phone^ +Slate^ +Tab", {{"Slate", 2400, 1050}, {"Tab", 800, 2072}}}}},
+      {"one that closes up goes along what it closes up to only as far as leaves room to those "
+       "that "
+       "hang on it",
+       {{"Tab", -800, 520}, {"Slate", -500, 1120}, {"Pad", 460, 1353}, {"Phone", 1500, 1080}},
+       {{"+Slate +Pad +Phone",
+         {{"Slate", -484, 1080}, {"Pad", 476, 1313}, {"Phone", 1500, 1080}}}}},
       {"one that goes where a new one would is not moved for those that hang on it",
        {},
        {{"x2 +Phone +Pad^ -Pad -Phone +Tab x1 Tab>635,-600 -Tab +Phone +Pad +Tab Pad>1235,-1368",
@@ -1343,7 +1349,7 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {},
        {{"x1 +Slate ~Slate +Tab -Slate +Pad^ -Pad +Slate^ +Phone^ +Pad ~Tab Tab>-600,743 "
          "Pad>-949,1543 ~Slate Slate>75,1462 -Tab",
-         {{"Pad", -1024, 1161}, {"Slate", 0, 1080}, {"Phone", 1920, 1560}}}}},
+         {{"Pad", -424, 1161}, {"Slate", 600, 1080}, {"Phone", 1920, 1560}}}}},
       {"one set apart that stays at its place beyond a missing display keeps off a display that "
        "turned",
        {},

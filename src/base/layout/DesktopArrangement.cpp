@@ -585,15 +585,16 @@ PixelRect apartOf(const PixelRect& rect, Side side, int gap, const std::vector<P
 }
 
 /// Where `rect`, a display that closes up, goes with its `followers` when, joined to what stands
-/// itself, it would leave one of them no room or off a side: the nearest place where it, or one of
-/// them, stands against what is placed, joining the display to the desktop, through that follower
-/// to the pixel, and where all of them find room and keep their sides. None where there is no such
-/// place.
-std::optional<PixelRect> joinedThroughFollowers(const PixelRect& rect, const PixelRect& saved,
-                                                const std::vector<Standing>& followers,
-                                                const std::vector<PixelRect>& placed,
-                                                std::size_t monitors,
-                                                const std::vector<Standing>& standing, int slack) {
+/// itself, it would leave one of them no room or off a side: the nearest place, lined up on each
+/// axis with an edge of what is placed or with where a follower meets one, that joins the display
+/// to the desktop, itself or through a follower that stands against what is placed (to the pixel,
+/// where their places lie the rounding apart), and where all of them find room and keep their
+/// sides. None where there is no such place.
+std::optional<PixelRect> withRoomForFollowers(const PixelRect& rect, const PixelRect& saved,
+                                              const std::vector<Standing>& followers,
+                                              const std::vector<PixelRect>& placed,
+                                              std::size_t monitors,
+                                              const std::vector<Standing>& standing, int slack) {
   // One at another size than its place does not stand where its place would have it, nor do
   // those that hang on it.
   const auto isAtItsSize = [](const Standing& follower) {
@@ -603,12 +604,44 @@ std::optional<PixelRect> joinedThroughFollowers(const PixelRect& rect, const Pix
   if (!isAtItsSize({rect, saved}) || !std::ranges::all_of(followers, isAtItsSize)) {
     return std::nullopt;
   }
-  // The display itself, against something else than what it closes up to, as a follower that
-  // stands at its place.
-  std::vector<Standing> leaders = followers;
-  leaders.push_back({{saved.x, saved.y, rect.width, rect.height}, saved});
   std::optional<PixelRect> best;
-  for (const Standing& follower : leaders) {
+  const auto consider = [&](const PixelRect& candidate, const PixelRect& leading) {
+    if (overlapsAny(candidate, placed) || !keepsSidesOf(standing, candidate, saved, slack) ||
+        !followersFit(followers, leading, saved, placed, standing, slack)) {
+      return;
+    }
+    std::vector<PixelRect> piece = placed;
+    for (const Standing& each : followers) piece.push_back(following(each, leading, saved));
+    if (!isJoinedWith(candidate, piece, monitors, 0)) return;
+    if (!best || isNearer(candidate, *best, rect)) best = candidate;
+  };
+  // The display itself lined up, on each axis, with an edge of what is placed, or with where one
+  // of its followers meets such an edge: against something else than what it closes up to, or
+  // along it as far as leaves the followers room.
+  std::vector<int> xs{rect.x, saved.x};
+  std::vector<int> ys{rect.y, saved.y};
+  for (const PixelRect& other : placed) {
+    xs.insert(xs.end(), {other.x, other.right(), other.x - rect.width, other.right() - rect.width});
+    ys.insert(ys.end(),
+              {other.y, other.bottom(), other.y - rect.height, other.bottom() - rect.height});
+    for (const Standing& follower : followers) {
+      const PixelRect& at = follower.now;
+      xs.insert(xs.end(), {other.x - at.right() + saved.x, other.right() - at.x + saved.x});
+      ys.insert(ys.end(), {other.y - at.bottom() + saved.y, other.bottom() - at.y + saved.y});
+    }
+  }
+  for (std::vector<int>* values : {&xs, &ys}) {
+    std::ranges::sort(*values);
+    const auto [first, last] = std::ranges::unique(*values);
+    values->erase(first, last);
+  }
+  for (const int x : xs) {
+    for (const int y : ys) {
+      const PixelRect candidate{x, y, rect.width, rect.height};
+      consider(candidate, candidate);
+    }
+  }
+  for (const Standing& follower : followers) {
     const Extent extent{follower.now.width, follower.now.height};
     for (const PixelRect& other : placed) {
       for (const Side side : {Side::left, Side::right, Side::above, Side::below}) {
@@ -625,14 +658,7 @@ std::optional<PixelRect> joinedThroughFollowers(const PixelRect& rect, const Pix
           } else if (common.height > 0 && common.width < 0 && -common.width <= slack) {
             candidate.x += candidate.x > at.x ? common.width : -common.width;
           }
-          if (overlapsAny(candidate, placed) || !keepsSidesOf(standing, candidate, saved, slack) ||
-              !followersFit(followers, besideIt, saved, placed, standing, slack)) {
-            continue;
-          }
-          std::vector<PixelRect> piece = placed;
-          for (const Standing& each : followers) piece.push_back(following(each, besideIt, saved));
-          if (!isJoinedWith(candidate, piece, monitors, 0)) continue;
-          if (!best || isNearer(candidate, *best, rect)) best = candidate;
+          consider(candidate, besideIt);
         }
       }
     }
@@ -1052,8 +1078,8 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
           const std::vector<Standing> followers =
               anchor == *node.parent ? std::vector<Standing>{} : followersOf[index];
           if (!followersFit(followers, rect, node.saved, result.rects, result.standing, slack)) {
-            rect = joinedThroughFollowers(rect, node.saved, followers, result.rects,
-                                          result.monitors, result.standing, slack)
+            rect = withRoomForFollowers(rect, node.saved, followers, result.rects, result.monitors,
+                                        result.standing, slack)
                        .value_or(rect);
           }
         } else {
