@@ -1183,6 +1183,13 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
       {"one whose place meets a turned display and a monitor hangs on the monitor, at its place",
        {{"Pad", 1920, 0}, {"Slate", 1920, 768}},
        {{"+Pad^ +Slate", {{"Slate", 1920, 768}, {"Pad", 1920, -256}}}}},
+      {"a place given against one at its own place stays where what makes room for it leaves that "
+       "one joined only through it",
+       {},
+       {{"x2 +Phone +Slate^ Phone>432,-780 +Pad^ +Above +Tab x1.5 Slate>2742,-215 -Phone ~Pad "
+         "Pad>-1536,-1054 +Phone Phone>1295,-1485 -Slate Tab>1920,-205 +Slate -Tab -Slate -Phone "
+         "+Phone^ +Tab^ ~Phone +Slate ~Slate Phone>2680,-800",
+         {{"Phone", 2680, -800}, {"Slate", 2742, -215}, {"Tab", 1780, -1200}}}}},
       {"of two places given by hand that hold nothing up, the older gives way, and the newer stays "
        "where that leaves it held up",
        {},

@@ -896,6 +896,19 @@ bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
     }
     return false;
   };
+  // A display at its own place, joined to the desktop there without it, holds it up where it stays
+  // joined with it too, though through it: what makes room for the place given need not hold it.
+  const std::vector<bool> joinedWith = joinedTo(with.rects, with.monitors);
+  for (std::size_t index = with.monitors; index < with.rects.size(); ++index) {
+    const Standing& other = with.standing[index];
+    if (other.hold != Hold::savedPlace || other.now != other.place || !joinedWith[index] ||
+        !chosen.touches(other.now)) {
+      continue;
+    }
+    for (std::size_t at = without.monitors; at < without.rects.size(); ++at) {
+      if (without.rects[at] == other.now && grounded[at]) return true;
+    }
+  }
   for (std::size_t index = 0; index < without.rects.size(); ++index) {
     const PixelRect& rect = without.rects[index];
     // A monitor, or another place given by hand, stands to the pixel as this one does.

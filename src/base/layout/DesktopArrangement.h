@@ -62,11 +62,12 @@ namespace tessary {
 /// touches what stands there without it, and without any other such place that touches nothing but
 /// it, joined to the user's monitors (a saved place to within its rounding, where the display there
 /// then meets it to the pixel), or a display that stands at its own place and stays joined to them
-/// without it. Beside a display that has gone since, it follows its place as a saved one does. Of
-/// several such places that touch nothing that holds them, the oldest gives way first, and the
-/// others are asked again. One that the saved places set apart from the desktop needs nothing to
-/// touch. A display at another size than its place, or whose place a monitor covers, keeps no side
-/// of such a place: the user gave it against where that display stood, not against its place.
+/// without it, or is joined to them there without it and stays joined with it, though through it.
+/// Beside a display that has gone since, it follows its place as a saved one does. Of several such
+/// places that touch nothing that holds them, the oldest gives way first, and the others are asked
+/// again. One that the saved places set apart from the desktop needs nothing to touch. A display at
+/// another size than its place, or whose place a monitor covers, keeps no side of such a place: the
+/// user gave it against where that display stood, not against its place.
 ///
 /// Not thread-safe: its owner guards it.
 class DesktopArrangement {
