@@ -120,6 +120,8 @@ std::vector<std::size_t> growTree(std::vector<Node>& nodes, int slack) {
     order.push_back(index);
     hung[index] = true;
   }
+  std::vector<bool> away(nodes.size());
+  for (std::size_t index = 0; index < nodes.size(); ++index) away[index] = isAway(nodes, index);
   while (order.size() < nodes.size()) {
     using Rank = std::tuple<long long, bool, bool, bool, int, bool, std::size_t, std::size_t>;
     std::optional<Rank> best;
@@ -137,10 +139,9 @@ std::vector<std::size_t> growTree(std::vector<Node>& nodes, int slack) {
         const Node& other = nodes[order[position]];
         const bool meetsOneThatStands = relation.facing > 0 && (other.isFixed || other.present);
         const bool isGiven = other.isFixed && other.present;
-        const Rank rank{relation.cost,    !meetsOneThatStands,
-                        isGiven,          isAway(nodes, order[position]),
-                        -relation.facing, !isHorizontal(relation.side),
-                        position,         node};
+        const Rank rank{
+            relation.cost,    !meetsOneThatStands,          isGiven,  away[order[position]],
+            -relation.facing, !isHorizontal(relation.side), position, node};
         if (best && rank >= *best) continue;
         best = rank;
         bestRelation = relation;
