@@ -1176,6 +1176,12 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
           {"Phone", -1266, -804},
           {"Slate", -3716, -825},
           {"Pad", -2816, -72}}}}},
+      {"a newcomer beside a turned display, its place saved apart from that one's, stays where it "
+       "came",
+       {},
+       {{"x2 +Tab^ Tab>-1200,-298 +Phone Phone>-2706,-1078 -Phone -Tab +Slate^ Slate>-681,1080 "
+         "Slate>1920,-808 ~Slate +Pad",
+         {{"Slate", 1920, -120}, {"Pad", 3840, -120}}}}},
       {"a turned display gives way to one that stands at its own place",
        {{"Pad", 1920, 0}, {"Slate", 1920, 800}},
        {{"+Pad +Slate", {{"Pad", 1920, 0}, {"Slate", 1920, 800}}},

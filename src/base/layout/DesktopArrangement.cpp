@@ -1101,6 +1101,20 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
           rect = apartOf(besideAnchor(node, nodes[anchor], anchorNow, *relation), relation->side,
                          std::max(relation->gap, 1), result.rects, result.standing, result.monitors,
                          node.saved, !isJoinedInPlaces[index], slack, followersOf[index]);
+          // Set apart from the place of one that cannot stand there, it was put against where that
+          // one stands: it stays at its place where that still meets it, as it did.
+          const PixelRect atItsPlace{node.saved.x, node.saved.y, rect.width, rect.height};
+          std::vector<Standing> others = result.standing;
+          std::erase_if(others, [&](const Standing& other) { return other.now == anchorNow; });
+          if (anchor == *node.parent && isAway(nodes, anchor) && atItsPlace.touches(anchorNow) &&
+              !overlapsAny(atItsPlace, result.rects) &&
+              !touchesAPieceApart(others, atItsPlace, node.saved, !isJoinedInPlaces[index],
+                                  slack) &&
+              keepsSidesOf(result.standing, atItsPlace, node.saved, slack) &&
+              followersFit(followersOf[index], atItsPlace, node.saved, result.rects,
+                           result.standing, slack)) {
+            rect = atItsPlace;
+          }
         }
         standing[index] = rect;
       }
