@@ -1182,6 +1182,13 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {{"x2 +Tab^ Tab>-1200,-298 +Phone Phone>-2706,-1078 -Phone -Tab +Slate^ Slate>-681,1080 "
          "Slate>1920,-808 ~Slate +Pad",
          {{"Slate", 1920, -120}, {"Pad", 3840, -120}}}}},
+      {"a newcomer beside a turned display stays where it came, also where a missing display's "
+       "place "
+       "lies nearer to its own",
+       {},
+       {{"x2 +Slate Slate>-1920,916 ~Slate +Tab^ +Phone Slate>564,1080 Tab>-1200,-382 "
+         "Phone>1920,-218 -Slate ~Tab -Phone -Tab +Slate +Tab +Pad",
+         {{"Slate", 564, 1080}, {"Pad", 2484, 1080}}}}},
       {"a turned display gives way to one that stands at its own place",
        {{"Pad", 1920, 0}, {"Slate", 1920, 800}},
        {{"+Pad +Slate", {{"Pad", 1920, 0}, {"Slate", 1920, 800}}},

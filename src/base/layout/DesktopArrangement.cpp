@@ -333,6 +333,16 @@ bool keepsWhatItMeets(const PixelRect& from, const PixelRect& to,
       rects, [&](const PixelRect& other) { return !from.touches(other) || to.touches(other); });
 }
 
+/// Whether a display at `rect`, with the `saved` place, cannot stand where its place is: it is at
+/// another size, or one of the monitors in `standing` covers its place.
+bool cannotStandAtItsPlace(const PixelRect& rect, const PixelRect& saved,
+                           const std::vector<Standing>& standing) {
+  return rect.width != saved.width || rect.height != saved.height ||
+         std::ranges::any_of(standing, [&](const Standing& other) {
+           return other.hold == Hold::monitor && other.now.overlaps(saved);
+         });
+}
+
 /// Whether `rect` keeps a side of each of `standing` on which `saved` lies of its place, to within
 /// `slack`.
 bool keepsSidesOf(const std::vector<Standing>& standing, const PixelRect& rect,
@@ -340,10 +350,7 @@ bool keepsSidesOf(const std::vector<Standing>& standing, const PixelRect& rect,
   // At another size than its place, or with a monitor over its place, a display does not stand
   // where its place is; the user gave a place by hand against where it stood, and its place lies
   // on no side of that one that the user chose.
-  const bool canStandAtItsPlace = rect.width == saved.width && rect.height == saved.height &&
-                                  std::ranges::none_of(standing, [&](const Standing& other) {
-                                    return other.hold == Hold::monitor && other.now.overlaps(saved);
-                                  });
+  const bool canStandAtItsPlace = !cannotStandAtItsPlace(rect, saved, standing);
   return std::ranges::all_of(standing, [&](const Standing& other) {
     if (other.hold == Hold::givenPlace && !canStandAtItsPlace) return true;
     bool liesOnAny = false;
@@ -1062,11 +1069,34 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
         const auto relation = anchor == *node.parent
                                   ? node.relation
                                   : relationToAncestor(nodes, index, anchor, slack);
+        // One set apart whose place meets a display that cannot stand at its own was put against
+        // where that one stands, not against its place: it stays at its place while that meets it.
+        const auto besideOneAway = [&]() -> std::optional<PixelRect> {
+          const PixelRect atItsPlace{node.saved.x, node.saved.y, node.present->width,
+                                     node.present->height};
+          // Those that it meets so are no piece set apart from it either.
+          std::vector<Standing> others = result.standing;
+          const auto isMetAway = [&](const Standing& other) {
+            return other.hold == Hold::savedPlace && other.now.touches(atItsPlace) &&
+                   cannotStandAtItsPlace(other.now, other.place, result.standing);
+          };
+          if (std::erase_if(others, isMetAway) > 0 && !overlapsAny(atItsPlace, result.rects) &&
+              !touchesAPieceApart(others, atItsPlace, node.saved, !isJoinedInPlaces[index],
+                                  slack) &&
+              keepsSidesOf(result.standing, atItsPlace, node.saved, slack) &&
+              followersFit(followersOf[index], atItsPlace, node.saved, result.rects,
+                           result.standing, slack)) {
+            return atItsPlace;
+          }
+          return std::nullopt;
+        };
         if (!relation) {
           // It stays where its place is, unless that leaves it off a side of one that closed up.
-          rect = apartOf(followingAnchor(node, nodes[anchor], anchorNow), node.relation.side,
-                         node.relation.gap, result.rects, result.standing, result.monitors,
-                         node.saved, !isJoinedInPlaces[index], slack, followersOf[index]);
+          const auto kept = besideOneAway();
+          rect = kept ? *kept
+                      : apartOf(followingAnchor(node, nodes[anchor], anchorNow), node.relation.side,
+                                node.relation.gap, result.rects, result.standing, result.monitors,
+                                node.saved, !isJoinedInPlaces[index], slack, followersOf[index]);
         } else if (relation->gap == 0 && relation->facing > 0) {
           rect =
               meetingGivenPlaces(clearOf(besideAnchor(node, nodes[anchor], anchorNow, *relation),
@@ -1098,23 +1128,12 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
           }
         } else {
           // One that only meets a corner stands apart too, and keeps a pixel from what it passes.
-          rect = apartOf(besideAnchor(node, nodes[anchor], anchorNow, *relation), relation->side,
-                         std::max(relation->gap, 1), result.rects, result.standing, result.monitors,
-                         node.saved, !isJoinedInPlaces[index], slack, followersOf[index]);
-          // Set apart from the place of one that cannot stand there, it was put against where that
-          // one stands: it stays at its place where that still meets it, as it did.
-          const PixelRect atItsPlace{node.saved.x, node.saved.y, rect.width, rect.height};
-          std::vector<Standing> others = result.standing;
-          std::erase_if(others, [&](const Standing& other) { return other.now == anchorNow; });
-          if (anchor == *node.parent && isAway(nodes, anchor) && atItsPlace.touches(anchorNow) &&
-              !overlapsAny(atItsPlace, result.rects) &&
-              !touchesAPieceApart(others, atItsPlace, node.saved, !isJoinedInPlaces[index],
-                                  slack) &&
-              keepsSidesOf(result.standing, atItsPlace, node.saved, slack) &&
-              followersFit(followersOf[index], atItsPlace, node.saved, result.rects,
-                           result.standing, slack)) {
-            rect = atItsPlace;
-          }
+          const auto kept = besideOneAway();
+          rect = kept ? *kept
+                      : apartOf(besideAnchor(node, nodes[anchor], anchorNow, *relation),
+                                relation->side, std::max(relation->gap, 1), result.rects,
+                                result.standing, result.monitors, node.saved,
+                                !isJoinedInPlaces[index], slack, followersOf[index]);
         }
         standing[index] = rect;
       }
