@@ -1210,6 +1210,14 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          "~Slate Slate>1627,1080 -Slate -Pad +Phone^ +Slate +Tab ~Phone +Pad ~Tab "
          "Pad>-420,1678 ~Tab -Slate Phone>-52,3360",
          {{"Phone", -52, 3360}, {"Tab", 1456, 2160}, {"Pad", -592, 1080}}}}},
+      {"an older place given by hand gives way where holding it leaves the newest held up by "
+       "nothing",
+       {},
+       {{"x1.5 +Pad +Tab +Slate +Phone -Tab ~Slate +Tab Slate>18,1080 -Phone -Tab -Slate +Tab "
+         "+Slate "
+         "~Slate +Phone -Tab Phone>-1248,2474 +Tab^ -Phone x1 -Slate +Slate Pad>-1024,962 "
+         "Slate>0,1199 +Phone ~Pad Tab>-85,2039",
+         {{"Tab", -85, 2039}, {"Phone", -832, 1649}, {"Slate", 12, 1080}, {"Pad", -768, 625}}}}},
       {"one a pixel off a monitor meets it, where at its place it meets only a place given by hand",
        {},
        {{"x2 +Pad^ +Phone +Tab +Slate -Tab -Pad -Slate +Pad +Tab +Slate -Tab -Phone -Slate -Pad "

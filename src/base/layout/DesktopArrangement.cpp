@@ -816,9 +816,23 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
              !isSupported(display, screen, present, held, with);
     });
     if (adrift.empty()) break;
-    std::erase(held, *std::ranges::min_element(adrift, {}, [&](DisplayId display) {
-                 return choices_.at(display).order;
-               }));
+    const auto orderOf = [&](DisplayId display) { return choices_.at(display).order; };
+    // Where an older place given by hand that holds leaves the newest that does not held up by
+    // nothing, the older gives way, as it does where the two overlap: the newer place wins.
+    const DisplayId newest = *std::ranges::max_element(adrift, {}, orderOf);
+    std::vector<DisplayId> older;
+    std::ranges::copy_if(held, std::back_inserter(older), [&](DisplayId display) {
+      return orderOf(display) < orderOf(newest) && std::ranges::count(adrift, display) == 0;
+    });
+    std::ranges::sort(older, {}, orderOf);
+    const auto givingWay = std::ranges::find_if(older, [&](DisplayId display) {
+      std::vector<DisplayId> without = held;
+      std::erase(without, display);
+      return isSupported(newest, screen, present, without,
+                         placeWithPlaces(screen, present, without));
+    });
+    std::erase(held, givingWay != older.end() ? *givingWay
+                                              : *std::ranges::min_element(adrift, {}, orderOf));
   }
   Placed placed = placeWithPlaces(screen, present, held);
   placeNewcomers(screen, present, placed);

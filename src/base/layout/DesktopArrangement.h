@@ -66,9 +66,11 @@ namespace tessary {
 /// without it, or is joined to them there without it and stays joined with it, though through it.
 /// Beside a display that has gone since, it follows its place as a saved one does. Of several such
 /// places that touch nothing that holds them, the oldest gives way first, and the others are asked
-/// again. One that the saved places set apart from the desktop needs nothing to touch. A display at
-/// another size than its place, or whose place a monitor covers, keeps no side of such a place: the
-/// user gave it against where that display stood, not against its place.
+/// again; but where an older one that holds leaves the newest of them held up by nothing, and would
+/// not without it, the older gives way, as it does where the two overlap. One that the saved places
+/// set apart from the desktop needs nothing to touch. A display at another size than its place, or
+/// whose place a monitor covers, keeps no side of such a place: the user gave it against where that
+/// display stood, not against its place.
 ///
 /// Not thread-safe: its owner guards it.
 class DesktopArrangement {
