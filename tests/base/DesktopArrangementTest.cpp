@@ -1189,6 +1189,10 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {{"x2 +Slate Slate>-1920,916 ~Slate +Tab^ +Phone Slate>564,1080 Tab>-1200,-382 "
          "Phone>1920,-218 -Slate ~Tab -Phone -Tab +Slate +Tab +Pad",
          {{"Slate", 564, 1080}, {"Pad", 2484, 1080}}}}},
+      {"one set apart finds room around a turned display and what hangs on it, still apart",
+       {},
+       {{"x1.5 +Pad^ Pad>-1152,-521 +Phone^ +Slate^ Phone>568,-1266 Pad>1153,-2172 -Phone +Phone",
+         {{"Pad", 1835, -1536}, {"Slate", 3572, 0}}}}},
       {"a turned display gives way to one that stands at its own place",
        {{"Pad", 1920, 0}, {"Slate", 1920, 800}},
        {{"+Pad +Slate", {{"Pad", 1920, 0}, {"Slate", 1920, 800}}},

@@ -1014,17 +1014,24 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
   std::vector<std::size_t> whole;
   std::ranges::copy_if(grown, std::back_inserter(whole), isWhole);
   // A display that cannot stand at its place, at another size than that or under a monitor, and
-  // what hangs on it, stand after the others: its place says nothing of where it has room, and it
-  // must not push one that can stand at its own place off it.
+  // what hangs on it, stand after those joined to the desktop: its place says nothing of where it
+  // has room, and it must not push one that can stand at its own place off it.
   const auto isOrHangsOnOneAway = [&](std::size_t index) {
     for (std::optional<std::size_t> at = index; at && !nodes[*at].isFixed; at = nodes[*at].parent) {
       if (isAway(nodes, *at)) return true;
     }
     return false;
   };
+  // One set apart finds room around them, as it does around those that close up: it goes after
+  // them where it came after one of them.
+  std::vector<std::size_t> sooner;
   std::vector<std::size_t> later;
-  std::ranges::copy_if(whole, std::back_inserter(later), isOrHangsOnOneAway);
-  std::erase_if(whole, isOrHangsOnOneAway);
+  for (const std::size_t index : whole) {
+    const bool isLater = !nodes[index].isFixed && (isOrHangsOnOneAway(index) ||
+                                                   (!later.empty() && !isJoinedInPlaces[index]));
+    (isLater ? later : sooner).push_back(index);
+  }
+  whole = std::move(sooner);
   whole.insert(whole.end(), later.begin(), later.end());
   // Of those that close up, the ones that the user joined to the desktop go first: they must stay
   // joined, and one set apart can find room around them. Then the one whose place lies nearest to
