@@ -1183,8 +1183,7 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          "Slate>1920,-808 ~Slate +Pad",
          {{"Slate", 1920, -120}, {"Pad", 3840, -120}}}}},
       {"a newcomer beside a turned display stays where it came, also where a missing display's "
-       "place "
-       "lies nearer to its own",
+       "place lies nearer to its own",
        {},
        {{"x2 +Slate Slate>-1920,916 ~Slate +Tab^ +Phone Slate>564,1080 Tab>-1200,-382 "
          "Phone>1920,-218 -Slate ~Tab -Phone -Tab +Slate +Tab +Pad",

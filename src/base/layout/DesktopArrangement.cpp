@@ -111,8 +111,10 @@ bool isAway(const std::vector<Node>& nodes, std::size_t index) {
 
 /// Hangs every place that is not fixed on the nearest one that already hangs, nearest first, and
 /// of those that it meets on an edge, on one that stands there rather than on a missing display's
-/// place. The order in which they were hung, fixed ones first.
-std::vector<std::size_t> growTree(std::vector<Node>& nodes, int slack) {
+/// place, and on one that can stand at its place rather than one of `away`. The order in which
+/// they were hung, fixed ones first.
+std::vector<std::size_t> growTree(std::vector<Node>& nodes, const std::vector<bool>& away,
+                                  int slack) {
   std::vector<std::size_t> order;
   std::vector<bool> hung(nodes.size());
   for (std::size_t index = 0; index < nodes.size(); ++index) {
@@ -120,8 +122,6 @@ std::vector<std::size_t> growTree(std::vector<Node>& nodes, int slack) {
     order.push_back(index);
     hung[index] = true;
   }
-  std::vector<bool> away(nodes.size());
-  for (std::size_t index = 0; index < nodes.size(); ++index) away[index] = isAway(nodes, index);
   while (order.size() < nodes.size()) {
     using Rank = std::tuple<long long, bool, bool, bool, int, bool, std::size_t, std::size_t>;
     std::optional<Rank> best;
@@ -998,7 +998,9 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
     placed.standing.push_back({rect, rect, false, Hold::monitor});
   }
   const int slack = slackOf(screen.scale);
-  const std::vector<std::size_t> grown = growTree(nodes, slack);
+  std::vector<bool> away(nodes.size());
+  for (std::size_t index = 0; index < nodes.size(); ++index) away[index] = isAway(nodes, index);
+  const std::vector<std::size_t> grown = growTree(nodes, away, slack);
   // Displays that hang on the desktop through present ones come first, at their places; then those
   // that close up beyond a missing one, which must not take the place of one that is present.
   const auto isWhole = [&](std::size_t index) {
@@ -1018,7 +1020,7 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
   // has room, and it must not push one that can stand at its own place off it.
   const auto isOrHangsOnOneAway = [&](std::size_t index) {
     for (std::optional<std::size_t> at = index; at && !nodes[*at].isFixed; at = nodes[*at].parent) {
-      if (isAway(nodes, *at)) return true;
+      if (away[*at]) return true;
     }
     return false;
   };
