@@ -1221,6 +1221,15 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          "~Slate +Phone -Tab Phone>-1248,2474 +Tab^ -Phone x1 -Slate +Slate Pad>-1024,962 "
          "Slate>0,1199 +Phone ~Pad Tab>-85,2039",
          {{"Tab", -85, 2039}, {"Phone", -832, 1649}, {"Slate", 12, 1080}, {"Pad", -768, 625}}}}},
+      {"a place given against one that stands off its own place stays, where what the user put "
+       "against that place alone would close up onto the spot of the one it meets",
+       {},
+       {{"x2 +Pad ~Pad +Phone ~Pad +Tab +Slate ~Slate ~Phone +Left Phone>-393,1080 -Tab "
+         "Slate>-1593,1790 +Tab^ ~Tab -Phone +Phone Pad>-393,2510 Tab>-3193,1651",
+         {{"Tab", -3193, 1651},
+          {"Slate", -1593, 1790},
+          {"Pad", -393, 2510},
+          {"Phone", -393, 1080}}}}},
       {"one a pixel off a monitor meets it, where at its place it meets only a place given by hand",
        {},
        {{"x2 +Pad^ +Phone +Tab +Slate -Tab -Pad -Slate +Pad +Tab +Slate -Tab -Phone -Slate -Pad "

@@ -891,16 +891,23 @@ bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
   // nothing.
   std::map<DisplayId, Extent> others = present;
   others.erase(display);
-  std::vector<DisplayId> othersHeld = held;
-  std::erase(othersHeld, display);
-  // Another place given by hand that touches nothing but this one stands on it alone, and would
-  // not stand without it either.
-  std::erase_if(othersHeld, [&](DisplayId other) {
+  // Another place given by hand that touches nothing but this one stands on it alone: it would
+  // not stand without it either, and leaves with it, rather than close up onto the room of what
+  // holds this one up and push that aside.
+  std::vector<DisplayId> othersHeld;
+  for (const DisplayId other : held) {
+    if (other == display) continue;
     const PixelRect given = *chosenPlace(other, screen);
-    return given.touches(chosen) && std::ranges::none_of(with.rects, [&](const PixelRect& rect) {
-             return rect != chosen && rect != given && rect.touches(given);
-           });
-  });
+    const bool standsOnItAlone =
+        given.touches(chosen) && std::ranges::none_of(with.rects, [&](const PixelRect& rect) {
+          return rect != chosen && rect != given && rect.touches(given);
+        });
+    if (standsOnItAlone) {
+      others.erase(other);
+    } else {
+      othersHeld.push_back(other);
+    }
+  }
   // Its saved place is no longer where it stands, and holds up nothing either.
   const auto member = members_.find(display);
   const Placed without = placeWithPlaces(screen, others, othersHeld,
