@@ -1230,6 +1230,14 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
           {"Slate", -1593, 1790},
           {"Pad", -393, 2510},
           {"Phone", -393, 1080}}}}},
+      {"a place given against one that stands off its own place stays, where what the user put "
+       "against that place alone has a saved place that others would hang on without it",
+       {},
+       {{"x2 +Slate Slate>-1920,188 +Pad ~Pad +Phone Slate>611,-1200 +Tab -Pad ~Slate x1.5 +Pad "
+         "+Right ~Tab Slate>3335,1050 -Pad ~Tab +Pad Tab>4235,1236 -Phone ~Slate +Phone -Tab "
+         "Slate>3355,1050 -Slate -Phone +Slate -Pad +Tab +Phone Phone>4200,465 +Pad ~Slate "
+         "Pad>5466,976",
+         {{"Pad", 5466, 976}, {"Phone", 4200, 465}, {"Tab", 4235, 1236}, {"Slate", 3335, 1050}}}}},
       {"one a pixel off a monitor meets it, where at its place it meets only a place given by hand",
        {},
        {{"x2 +Pad^ +Phone +Tab +Slate -Tab -Pad -Slate +Pad +Tab +Slate -Tab -Phone -Slate -Pad "

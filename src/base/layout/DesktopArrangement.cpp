@@ -891,9 +891,17 @@ bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
   // nothing.
   std::map<DisplayId, Extent> others = present;
   others.erase(display);
+  // Its saved place is no longer where it stands, and holds up nothing either.
+  std::vector<std::string> unsaved;
+  const auto unsave = [&](DisplayId leaving) {
+    if (const auto member = members_.find(leaving); member != members_.end()) {
+      unsaved.push_back(member->second.key);
+    }
+  };
+  unsave(display);
   // Another place given by hand that touches nothing but this one stands on it alone: it would
   // not stand without it either, and leaves with it, rather than close up onto the room of what
-  // holds this one up and push that aside.
+  // holds this one up and push that aside, or leave its saved place for others to hang on.
   std::vector<DisplayId> othersHeld;
   for (const DisplayId other : held) {
     if (other == display) continue;
@@ -904,14 +912,12 @@ bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
         });
     if (standsOnItAlone) {
       others.erase(other);
+      unsave(other);
     } else {
       othersHeld.push_back(other);
     }
   }
-  // Its saved place is no longer where it stands, and holds up nothing either.
-  const auto member = members_.find(display);
-  const Placed without = placeWithPlaces(screen, others, othersHeld,
-                                         member == members_.end() ? "" : member->second.key);
+  const Placed without = placeWithPlaces(screen, others, othersHeld, unsaved);
   // Joined to the user's monitors: a display that only hangs on one given by hand is no ground.
   const std::vector<bool> grounded = joinedTo(without.rects, without.monitors);
   const auto standsWith = [&](const PixelRect& rect) {
@@ -951,7 +957,7 @@ bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
 
 DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
     const Screen& screen, const std::map<DisplayId, Extent>& present,
-    const std::vector<DisplayId>& held, std::string_view unsaved) const {
+    const std::vector<DisplayId>& held, const std::vector<std::string>& unsaved) const {
   std::vector<Node> nodes{{.saved = screen.main, .isFixed = true}};
   for (const PixelRect& other : screen.others) nodes.push_back({.saved = other, .isFixed = true});
   // The first display of a key owns its place; a second one of the same device has none.
@@ -988,7 +994,7 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
                     [&](DisplayId display) { return memberOf(display).arrival; });
   for (const auto& [key, place] : places_) {
     const auto owner = presentByKey.find(key);
-    if (!unsaved.empty() && key == unsaved) continue;
+    if (std::ranges::count(unsaved, key) > 0) continue;
     if (owner == presentByKey.end()) {
       nodes.push_back({.saved = inPixels(place, screen)});
     } else if (!chosenPlace(owner->second, screen)) {

@@ -126,9 +126,11 @@ class DesktopArrangement {
   struct Placed;
 
   /// Every present display that has a place, given or saved; those in `held` stand at the place
-  /// given, as fixed as the user's monitors. As if the saved place under `unsaved` were none.
+  /// given, as fixed as the user's monitors. As if the saved places under the keys `unsaved` were
+  /// none.
   Placed placeWithPlaces(const Screen& screen, const std::map<DisplayId, Extent>& present,
-                         const std::vector<DisplayId>& held, std::string_view unsaved = {}) const;
+                         const std::vector<DisplayId>& held,
+                         const std::vector<std::string>& unsaved = {}) const;
   /// Those of `held` whose places join the user's monitors through saved places, present or not,
   /// or where the user put those present: touching them, or lying over one, as a place given where
   /// a display was missing does.
