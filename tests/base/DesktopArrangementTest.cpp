@@ -1238,6 +1238,12 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          "Slate>3355,1050 -Slate -Phone +Slate -Pad +Tab +Phone Phone>4200,465 +Pad ~Slate "
          "Pad>5466,976",
          {{"Pad", 5466, 976}, {"Phone", 4200, 465}, {"Tab", 4235, 1236}, {"Slate", 3335, 1050}}}}},
+      {"of places given by hand that hold nothing up, the one that gives way is one whose giving "
+       "way lets the newest stand",
+       {},
+       {{"x1.5 +Tab +Slate +Phone -Tab +Pad +Tab^ ~Phone Pad>1531,-1152 ~Phone Slate>3067,-1396 "
+         "Tab>1932,0 ~Phone Phone>1236,-2418 -Pad +Pad^ Slate>2832,-29",
+         {{"Slate", 2832, -29}, {"Tab", 1932, 0}, {"Pad", 1532, -1536}, {"Phone", 1236, -2802}}}}},
       {"one a pixel off a monitor meets it, where at its place it meets only a place given by hand",
        {},
        {{"x2 +Pad^ +Phone +Tab +Slate -Tab -Pad -Slate +Pad +Tab +Slate -Tab -Phone -Slate -Pad "

@@ -804,9 +804,9 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
   // The user put it against a display that has gone since: where it is, it would float, or
   // hang on nothing but those that hang on it. It follows its place as a saved one does, and
   // closes up. One that the user set apart from the desktop, as the saved places have it, needs
-  // nothing to touch. Of several that hold nothing up, the oldest gives way first, and the others
-  // are asked again: where it held a display off the place that held up a newer one, that one
-  // stands once it follows its place.
+  // nothing to touch. Of several that hold nothing up, the oldest gives way first, unless another's
+  // giving way lets the newest stand, and the others are asked again: where it held a display off
+  // the place that held up a newer one, that one stands once it follows its place.
   const std::vector<DisplayId> joined = joinedBySavedPlaces(screen, held);
   for (;;) {
     const Placed with = placeWithPlaces(screen, present, held);
@@ -817,14 +817,20 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
     });
     if (adrift.empty()) break;
     const auto orderOf = [&](DisplayId display) { return choices_.at(display).order; };
-    // Where an older place given by hand that holds leaves the newest that does not held up by
-    // nothing, the older gives way, as it does where the two overlap: the newer place wins.
+    // Where an older place given by hand leaves the newest that holds nothing up held up by
+    // nothing, the older gives way, as it does where the two overlap: the newer place wins. Of
+    // those that would let it stand, one that holds nothing up itself gives way first, then one
+    // that holds, the oldest first.
     const DisplayId newest = *std::ranges::max_element(adrift, {}, orderOf);
+    const auto isAdrift = [&](DisplayId display) {
+      return std::ranges::count(adrift, display) > 0;
+    };
     std::vector<DisplayId> older;
-    std::ranges::copy_if(held, std::back_inserter(older), [&](DisplayId display) {
-      return orderOf(display) < orderOf(newest) && std::ranges::count(adrift, display) == 0;
+    std::ranges::copy_if(held, std::back_inserter(older),
+                         [&](DisplayId display) { return orderOf(display) < orderOf(newest); });
+    std::ranges::sort(older, {}, [&](DisplayId display) {
+      return std::pair(!isAdrift(display), orderOf(display));
     });
-    std::ranges::sort(older, {}, orderOf);
     const auto givingWay = std::ranges::find_if(older, [&](DisplayId display) {
       std::vector<DisplayId> without = held;
       std::erase(without, display);
