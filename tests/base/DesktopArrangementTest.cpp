@@ -1244,6 +1244,12 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {{"x1.5 +Tab +Slate +Phone -Tab +Pad +Tab^ ~Phone Pad>1531,-1152 ~Phone Slate>3067,-1396 "
          "Tab>1932,0 ~Phone Phone>1236,-2418 -Pad +Pad^ Slate>2832,-29",
          {{"Slate", 2832, -29}, {"Tab", 1932, 0}, {"Pad", 1532, -1536}, {"Phone", 1236, -2802}}}}},
+      {"one that closes up with what hangs on it keeps off a piece set apart",
+       {},
+       {{"x1 +Tab +Pad +Phone^ +Slate Phone>166,1080 Tab>556,1727 x2 Pad>1920,-387 -Slate -Phone "
+         "+Phone -Tab Phone>232,-798 +Slate^ +Tab ~Tab -Phone +Phone ~Tab Pad>1920,500 "
+         "Slate>2682,-1420 Tab>1886,-2620 -Pad",
+         {{"Phone", 232, -798}, {"Slate", 1920, -18}, {"Tab", 3120, -1200}}}}},
       {"one a pixel off a monitor meets it, where at its place it meets only a place given by hand",
        {},
        {{"x2 +Pad^ +Phone +Tab +Slate -Tab -Pad -Slate +Pad +Tab +Slate -Tab -Phone -Slate -Pad "

@@ -596,13 +596,15 @@ PixelRect apartOf(const PixelRect& rect, Side side, int gap, const std::vector<P
 /// itself, it would leave one of them no room or off a side: the nearest place, lined up on each
 /// axis with an edge of what is placed or with where a follower meets one, that joins the display
 /// to the desktop, itself or through a follower that stands against what is placed (to the pixel,
-/// where their places lie the rounding apart), and where all of them find room and keep their
-/// sides. None where there is no such place.
+/// where their places lie the rounding apart), and where all of them find room, keep their sides,
+/// and keep off the pieces that the saved places set apart from theirs; `isApart` says which side
+/// of those the display's own place is on. None where there is no such place.
 std::optional<PixelRect> withRoomForFollowers(const PixelRect& rect, const PixelRect& saved,
                                               const std::vector<Standing>& followers,
                                               const std::vector<PixelRect>& placed,
                                               std::size_t monitors,
-                                              const std::vector<Standing>& standing, int slack) {
+                                              const std::vector<Standing>& standing, bool isApart,
+                                              int slack) {
   // One at another size than its place does not stand where its place would have it, nor do
   // those that hang on it.
   const auto isAtItsSize = [](const Standing& follower) {
@@ -615,6 +617,7 @@ std::optional<PixelRect> withRoomForFollowers(const PixelRect& rect, const Pixel
   std::optional<PixelRect> best;
   const auto consider = [&](const PixelRect& candidate, const PixelRect& leading) {
     if (overlapsAny(candidate, placed) || !keepsSidesOf(standing, candidate, saved, slack) ||
+        touchesAPieceApart(standing, candidate, saved, isApart, slack) ||
         !followersFit(followers, leading, saved, placed, standing, slack)) {
       return;
     }
@@ -1165,7 +1168,7 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
               anchor == *node.parent ? std::vector<Standing>{} : followersOf[index];
           if (!followersFit(followers, rect, node.saved, result.rects, result.standing, slack)) {
             rect = withRoomForFollowers(rect, node.saved, followers, result.rects, result.monitors,
-                                        result.standing, slack)
+                                        result.standing, !isJoinedInPlaces[index], slack)
                        .value_or(rect);
           }
         } else {
