@@ -62,13 +62,14 @@ namespace tessary {
 /// A place that the user gives by hand stays to the pixel, as fixed as a monitor, while the display
 /// keeps its size there, the place is clear of the user's monitors and of newer such places, and it
 /// touches what stands there without it, and without any other such place that touches nothing but
-/// it, joined to the user's monitors (a saved place to within its rounding, where the display there
-/// then meets it to the pixel), or a display that stands at its own place and stays joined to them
-/// without it, or is joined to them there without it and stays joined with it, though through it.
-/// Beside a display that has gone since, it follows its place as a saved one does. Of several such
-/// places that touch nothing that holds them, the oldest gives way first, and the others are asked
-/// again; but where an older one that holds leaves the newest of them held up by nothing, and would
-/// not without it, the older gives way, as it does where the two overlap. One that the saved places
+/// it or the saved place of either, joined to the user's monitors (a saved place to within its
+/// rounding, where the display there then meets it to the pixel), or a display that stands at its
+/// own place and stays joined to them without it, or is joined to them there without it and stays
+/// joined with it, though through it. Beside a display that has gone since, it follows its place as
+/// a saved one does. Of several such places that touch nothing that holds them, the oldest gives
+/// way first, and the others are asked again; but where the newest of them would be held up without
+/// an older one, the older gives way, as it does where the two overlap: first one that touches
+/// nothing that holds it either, then one that holds, the oldest first. One that the saved places
 /// set apart from the desktop needs nothing to touch. A display at another size than its place, or
 /// whose place a monitor covers, keeps no side of such a place: the user gave it against where that
 /// display stood, not against its place.
