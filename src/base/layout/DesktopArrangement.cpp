@@ -820,20 +820,14 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
     });
     if (adrift.empty()) break;
     const auto orderOf = [&](DisplayId display) { return choices_.at(display).order; };
-    // Where an older place given by hand leaves the newest that holds nothing up held up by
-    // nothing, the older gives way, as it does where the two overlap: the newer place wins. Of
-    // those that would let it stand, one that holds nothing up itself gives way first, then one
-    // that holds, the oldest first.
+    // Where an older place given by hand, whether it holds or not, leaves the newest that holds
+    // nothing up held up by nothing, the older gives way, as it does where the two overlap: the
+    // newer place wins. Of those that would let it stand, the oldest gives way first.
     const DisplayId newest = *std::ranges::max_element(adrift, {}, orderOf);
-    const auto isAdrift = [&](DisplayId display) {
-      return std::ranges::count(adrift, display) > 0;
-    };
     std::vector<DisplayId> older;
     std::ranges::copy_if(held, std::back_inserter(older),
                          [&](DisplayId display) { return orderOf(display) < orderOf(newest); });
-    std::ranges::sort(older, {}, [&](DisplayId display) {
-      return std::pair(!isAdrift(display), orderOf(display));
-    });
+    std::ranges::sort(older, {}, orderOf);
     const auto givingWay = std::ranges::find_if(older, [&](DisplayId display) {
       std::vector<DisplayId> without = held;
       std::erase(without, display);

@@ -68,11 +68,10 @@ namespace tessary {
 /// joined with it, though through it. Beside a display that has gone since, it follows its place as
 /// a saved one does. Of several such places that touch nothing that holds them, the oldest gives
 /// way first, and the others are asked again; but where the newest of them would be held up without
-/// an older one, the older gives way, as it does where the two overlap: first one that touches
-/// nothing that holds it either, then one that holds, the oldest first. One that the saved places
-/// set apart from the desktop needs nothing to touch. A display at another size than its place, or
-/// whose place a monitor covers, keeps no side of such a place: the user gave it against where that
-/// display stood, not against its place.
+/// an older one, the older gives way, as it does where the two overlap, the oldest first. One that
+/// the saved places set apart from the desktop needs nothing to touch. A display at another size
+/// than its place, or whose place a monitor covers, keeps no side of such a place: the user gave it
+/// against where that display stood, not against its place.
 ///
 /// Not thread-safe: its owner guards it.
 class DesktopArrangement {
