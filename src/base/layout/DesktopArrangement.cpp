@@ -880,12 +880,11 @@ bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
   const std::vector<bool> groundedWith = joinedTo(withoutIt, with.monitors);
   // A display that stands at its own place, to the pixel, is where the user left it: what the user
   // puts against it stays, though without it that display would hang elsewhere and close up.
+  const auto isAtItsPlaceAgainstIt = [&](const Standing& other) {
+    return other.hold == Hold::savedPlace && other.now == other.place && chosen.touches(other.now);
+  };
   for (std::size_t index = with.monitors; index < with.rects.size(); ++index) {
-    const Standing& other = with.standing[index];
-    if (other.hold == Hold::savedPlace && groundedWith[index] && other.now == other.place &&
-        chosen.touches(other.now)) {
-      return true;
-    }
+    if (groundedWith[index] && isAtItsPlaceAgainstIt(with.standing[index])) return true;
   }
   // Anything else must stand there without it too: where the others stand without it, those that
   // hung on it closing up as beyond any display that is missing. A display at a saved place
@@ -939,10 +938,7 @@ bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
   const std::vector<bool> joinedWith = joinedTo(with.rects, with.monitors);
   for (std::size_t index = with.monitors; index < with.rects.size(); ++index) {
     const Standing& other = with.standing[index];
-    if (other.hold != Hold::savedPlace || other.now != other.place || !joinedWith[index] ||
-        !chosen.touches(other.now)) {
-      continue;
-    }
+    if (!joinedWith[index] || !isAtItsPlaceAgainstIt(other)) continue;
     for (std::size_t at = without.monitors; at < without.rects.size(); ++at) {
       if (without.rects[at] == other.now && grounded[at]) return true;
     }
