@@ -811,14 +811,20 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
   // giving way lets the newest stand, and the others are asked again: where it held a display off
   // the place that held up a newer one, that one stands once it follows its place.
   const std::vector<DisplayId> joined = joinedBySavedPlaces(screen, held);
+  // Where the search below already placed the displays for the places that stay held.
+  std::optional<Placed> known;
   for (;;) {
-    const Placed with = placeWithPlaces(screen, present, held);
+    Placed with = known ? std::move(*known) : placeWithPlaces(screen, present, held);
+    known.reset();
     std::vector<DisplayId> adrift;
     std::ranges::copy_if(held, std::back_inserter(adrift), [&](DisplayId display) {
       return std::ranges::count(joined, display) > 0 &&
              !isSupported(display, screen, present, held, with);
     });
-    if (adrift.empty()) break;
+    if (adrift.empty()) {
+      placeNewcomers(screen, present, with);
+      return with.displays;
+    }
     const auto orderOf = [&](DisplayId display) { return choices_.at(display).order; };
     // Where an older place given by hand, whether it holds or not, leaves the newest that holds
     // nothing up held up by nothing, the older gives way, as it does where the two overlap: the
@@ -828,18 +834,19 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
     std::ranges::copy_if(held, std::back_inserter(older),
                          [&](DisplayId display) { return orderOf(display) < orderOf(newest); });
     std::ranges::sort(older, {}, orderOf);
-    const auto givingWay = std::ranges::find_if(older, [&](DisplayId display) {
+    DisplayId givingWay = *std::ranges::min_element(adrift, {}, orderOf);
+    for (const DisplayId display : older) {
       std::vector<DisplayId> without = held;
       std::erase(without, display);
-      return isSupported(newest, screen, present, without,
-                         placeWithPlaces(screen, present, without));
-    });
-    std::erase(held, givingWay != older.end() ? *givingWay
-                                              : *std::ranges::min_element(adrift, {}, orderOf));
+      Placed placed = placeWithPlaces(screen, present, without);
+      if (isSupported(newest, screen, present, without, placed)) {
+        givingWay = display;
+        known = std::move(placed);
+        break;
+      }
+    }
+    std::erase(held, givingWay);
   }
-  Placed placed = placeWithPlaces(screen, present, held);
-  placeNewcomers(screen, present, placed);
-  return placed.displays;
 }
 
 std::vector<DisplayId> DesktopArrangement::joinedBySavedPlaces(
