@@ -1217,8 +1217,7 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        "nothing",
        {},
        {{"x1.5 +Pad +Tab +Slate +Phone -Tab ~Slate +Tab Slate>18,1080 -Phone -Tab -Slate +Tab "
-         "+Slate "
-         "~Slate +Phone -Tab Phone>-1248,2474 +Tab^ -Phone x1 -Slate +Slate Pad>-1024,962 "
+         "+Slate ~Slate +Phone -Tab Phone>-1248,2474 +Tab^ -Phone x1 -Slate +Slate Pad>-1024,962 "
          "Slate>0,1199 +Phone ~Pad Tab>-85,2039",
          {{"Tab", -85, 2039}, {"Phone", -832, 1649}, {"Slate", 12, 1080}, {"Pad", -768, 625}}}}},
       {"a place given against one that stands off its own place stays, where what the user put "
@@ -1370,8 +1369,7 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
         {"Tab", 412, 2075}},
        {{"x2 +Right +Phone^ +Slate^ +Tab", {{"Slate", 2400, 1050}, {"Tab", 800, 2072}}}}},
       {"one that closes up goes along what it closes up to only as far as leaves room to those "
-       "that "
-       "hang on it",
+       "that hang on it",
        {{"Tab", -800, 520}, {"Slate", -500, 1120}, {"Pad", 460, 1353}, {"Phone", 1500, 1080}},
        {{"+Slate +Pad +Phone",
          {{"Slate", -484, 1080}, {"Pad", 476, 1313}, {"Phone", 1500, 1080}}}}},
