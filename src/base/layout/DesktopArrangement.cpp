@@ -417,10 +417,12 @@ bool isJoinedWith(const PixelRect& rect, std::vector<PixelRect> rects, std::size
 /// whatever is in the way. Where that leaves it apart from the anchor and whatever joins it, or
 /// on another side of something that stands than its `saved` place lies of that one's place, then
 /// the nearest place along the anchor's edge where it is clear and keeps those sides; or else the
-/// nearest such place against anything that joins the anchor.
+/// nearest such place against anything that joins the anchor. Where `holdsGiven`, one that would
+/// not stand at its own place goes first to the nearest of those places that joins the most places
+/// given by hand to the user's monitors, where one does.
 PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
                   const std::vector<PixelRect>& placed, const std::vector<Standing>& standing,
-                  const PixelRect& saved, bool isApart, int slack) {
+                  const PixelRect& saved, bool isApart, int slack, bool holdsGiven) {
   std::vector<PixelRect> keptOff;
   for (const Standing& other : standing) {
     if (keepsOff(other, saved, isApart, slack)) keptOff.push_back(other.now);
@@ -440,7 +442,31 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
            (musts < 2 || keepsSidesOf(standing, candidate, saved, slack)) &&
            isJoinedWith(candidate, fromAnchor, 1, 0);
   };
-  if (fits(out)) return out;
+  // How many places given by hand stand joined to the user's monitors, with a display at
+  // `candidate` if any: one that nothing joins to them gives way.
+  const auto givenJoined = [&](const std::optional<PixelRect>& candidate) {
+    std::vector<PixelRect> rects = placed;
+    if (candidate) rects.push_back(*candidate);
+    const auto monitors = static_cast<std::size_t>(std::ranges::count_if(
+        standing, [](const Standing& other) { return other.hold == Hold::monitor; }));
+    const std::vector<bool> joined = joinedTo(rects, monitors);
+    int given = 0;
+    for (std::size_t index = 0; index < standing.size(); ++index) {
+      if (joined[index] && standing[index].hold == Hold::givenPlace) ++given;
+    }
+    return given;
+  };
+  const int givenBefore = holdsGiven ? givenJoined(std::nullopt) : 0;
+  const bool leavesAGivenPlaceAdrift =
+      holdsGiven &&
+      givenBefore <
+          std::ranges::count_if(
+              standing, [](const Standing& other) { return other.hold == Hold::givenPlace; });
+  // One that stands at its own place, to within its rounding, stays there.
+  const bool isAtItsPlace = out.width == saved.width && out.height == saved.height &&
+                            std::abs(out.x - saved.x) <= slack &&
+                            std::abs(out.y - saved.y) <= slack;
+  if ((isAtItsPlace || !leavesAGivenPlaceAdrift) && fits(out)) return out;
   const auto nearest = [&](const std::vector<PixelRect>& candidates) -> std::optional<PixelRect> {
     std::optional<PixelRect> best;
     for (const PixelRect& candidate : candidates) {
@@ -467,6 +493,25 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
   // Along the anchor's edge, then against anything joined to it; a pixel off one that it must not
   // touch where only that keeps its sides.
   const auto [alongAnchor, againstAny] = candidates({});
+  // A place that joins a place given by hand, which nothing else joins to the desktop, comes
+  // first: the user put that one against where this display stands.
+  if (leavesAGivenPlaceAdrift) {
+    std::optional<PixelRect> best;
+    int most = givenBefore;
+    std::vector<PixelRect> all{out};
+    all.insert(all.end(), alongAnchor.begin(), alongAnchor.end());
+    all.insert(all.end(), againstAny.begin(), againstAny.end());
+    for (const PixelRect& candidate : all) {
+      if (!fits(candidate)) continue;
+      const int given = givenJoined(candidate);
+      if (given > most || (best && given == most && isNearer(candidate, *best, rect))) {
+        best = candidate;
+        most = given;
+      }
+    }
+    if (best) return *best;
+    if (fits(out)) return out;
+  }
   if (const auto along = nearest(alongAnchor)) return *along;
   if (const auto against = nearest(againstAny)) return *against;
   if (!keptOff.empty()) {
@@ -811,19 +856,28 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
   // giving way lets the newest stand, and the others are asked again: where it held a display off
   // the place that held up a newer one, that one stands once it follows its place.
   const std::vector<DisplayId> joined = joinedBySavedPlaces(screen, held);
-  // Where the search below already placed the displays for the places that stay held.
-  std::optional<Placed> known;
+  // Where the search below already placed the displays for the places that stay held, without
+  // and with those that stand off their places holding up the places given.
+  std::array<std::optional<Placed>, 2> known;
   for (;;) {
-    Placed with = known ? std::move(*known) : placeWithPlaces(screen, present, held);
-    known.reset();
+    // The displays that stand off their own places stand where they would, or else where they join
+    // to the desktop the places given by hand that nothing else joins to it.
     std::vector<DisplayId> adrift;
-    std::ranges::copy_if(held, std::back_inserter(adrift), [&](DisplayId display) {
-      return std::ranges::count(joined, display) > 0 &&
-             !isSupported(display, screen, present, held, with);
-    });
-    if (adrift.empty()) {
-      placeNewcomers(screen, present, with);
-      return with.displays;
+    for (const bool holdsGiven : {false, true}) {
+      std::optional<Placed>& cached = known[holdsGiven ? 1 : 0];
+      Placed with =
+          cached ? std::move(*cached) : placeWithPlaces(screen, present, held, {}, holdsGiven);
+      cached.reset();
+      std::vector<DisplayId> drifting;
+      std::ranges::copy_if(held, std::back_inserter(drifting), [&](DisplayId display) {
+        return std::ranges::count(joined, display) > 0 &&
+               !isSupported(display, screen, present, held, with, holdsGiven);
+      });
+      if (drifting.empty()) {
+        placeNewcomers(screen, present, with);
+        return with.displays;
+      }
+      if (!holdsGiven) adrift = std::move(drifting);
     }
     const auto orderOf = [&](DisplayId display) { return choices_.at(display).order; };
     // Where an older place given by hand, whether it holds or not, leaves the newest that holds
@@ -834,18 +888,22 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
     std::ranges::copy_if(held, std::back_inserter(older),
                          [&](DisplayId display) { return orderOf(display) < orderOf(newest); });
     std::ranges::sort(older, {}, orderOf);
-    DisplayId givingWay = *std::ranges::min_element(adrift, {}, orderOf);
-    for (const DisplayId display : older) {
-      std::vector<DisplayId> without = held;
-      std::erase(without, display);
-      Placed placed = placeWithPlaces(screen, present, without);
-      if (isSupported(newest, screen, present, without, placed)) {
-        givingWay = display;
-        known = std::move(placed);
-        break;
+    const auto lettingTheNewestStand = [&]() -> std::optional<DisplayId> {
+      for (const DisplayId display : older) {
+        std::vector<DisplayId> without = held;
+        std::erase(without, display);
+        for (const bool holdsGiven : {false, true}) {
+          Placed placed = placeWithPlaces(screen, present, without, {}, holdsGiven);
+          if (isSupported(newest, screen, present, without, placed, holdsGiven)) {
+            known[holdsGiven ? 1 : 0] = std::move(placed);
+            return display;
+          }
+        }
       }
-    }
-    std::erase(held, givingWay);
+      return std::nullopt;
+    };
+    std::erase(held,
+               lettingTheNewestStand().value_or(*std::ranges::min_element(adrift, {}, orderOf)));
   }
 }
 
@@ -877,7 +935,8 @@ std::vector<DisplayId> DesktopArrangement::joinedBySavedPlaces(
 
 bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
                                      const std::map<DisplayId, Extent>& present,
-                                     const std::vector<DisplayId>& held, const Placed& with) const {
+                                     const std::vector<DisplayId>& held, const Placed& with,
+                                     bool holdsGiven) const {
   const PixelRect chosen = *chosenPlace(display, screen);
   const int slack = slackOf(screen.scale);
   // What it touches must stand there with it, joined to the monitors without its help, or the two
@@ -926,7 +985,7 @@ bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
       othersHeld.push_back(other);
     }
   }
-  const Placed without = placeWithPlaces(screen, others, othersHeld, unsaved);
+  const Placed without = placeWithPlaces(screen, others, othersHeld, unsaved, holdsGiven);
   // Joined to the user's monitors: a display that only hangs on one given by hand is no ground.
   const std::vector<bool> grounded = joinedTo(without.rects, without.monitors);
   const auto standsWith = [&](const PixelRect& rect) {
@@ -963,7 +1022,8 @@ bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
 
 DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
     const Screen& screen, const std::map<DisplayId, Extent>& present,
-    const std::vector<DisplayId>& held, const std::vector<std::string>& unsaved) const {
+    const std::vector<DisplayId>& held, const std::vector<std::string>& unsaved,
+    bool holdsGiven) const {
   std::vector<Node> nodes{{.saved = screen.main, .isFixed = true}};
   for (const PixelRect& other : screen.others) nodes.push_back({.saved = other, .isFixed = true});
   // The first display of a key owns its place; a second one of the same device has none.
@@ -1143,7 +1203,7 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
           rect =
               meetingGivenPlaces(clearOf(besideAnchor(node, nodes[anchor], anchorNow, *relation),
                                          relation->side, anchorNow, result.rects, result.standing,
-                                         node.saved, !isJoinedInPlaces[index], slack),
+                                         node.saved, !isJoinedInPlaces[index], slack, holdsGiven),
                                  result, node.saved, !isJoinedInPlaces[index], slack);
           // Meeting what it hangs on to the pixel, a place in whole points moves by its rounding;
           // not where that takes it off something that it meets at its place, as long as it is
