@@ -1460,6 +1460,21 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
           {"Pad", 3800, -1484},
           {"Slate", 1906, -2684},
           {"Tab", 2200, -1200}}}}},
+      {"a place given by hand stays against one that it pushes aside, which would stand at its "
+       "own place without it",
+       {},
+       {{"x1.5 +Pad -Pad +Phone -Phone +Slate +Pad -Slate +Tab^ Pad>1920,-532 -Tab -Pad +Phone "
+         "+Tab^ +Pad Tab>1020,-1271 +Slate Phone>3456,-689 ~Tab ~Phone ~Tab ~Pad Pad>-132,-2539",
+         {{"Pad", -132, -2539},
+          {"Tab", 1020, -1271},
+          {"Slate", -420, -900},
+          {"Phone", 3456, -689}}}}},
+      {"one that stands aside for a place given by hand holds it up only where it is joined to "
+       "the desktop without it",
+       {},
+       {{"x1 +Slate ~Slate +Phone Phone>1893,-390 ~Phone +Tab^ -Tab Slate>969,1080 +Tab +Pad^ "
+         "Slate>2735,-960 Phone>3335,-1062 Tab>1920,962 ~Slate",
+         {{"Pad", 2720, 0}, {"Phone", 3695, -844}, {"Slate", 2735, -600}, {"Tab", 1920, 962}}}}},
       {"ours move clear of a monitor that the user plugs in, which stays",
        {{"Tab", 1920, 0}, {"Slate", 2720, 0}},
        {{"+Tab +Slate", {{"Tab", 1920, 0}, {"Slate", 2720, 0}}},

@@ -1009,6 +1009,18 @@ bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
       if (without.rects[at] == other.now && grounded[at]) return true;
     }
   }
+  // One that it pushes aside, joined to the desktop without its help, holds it up as well where
+  // without it that display would stand at its own place: it stands aside for it.
+  for (std::size_t index = with.monitors; index < with.rects.size(); ++index) {
+    const Standing& other = with.standing[index];
+    if (!groundedWith[index] || other.hold != Hold::savedPlace || !chosen.touches(other.now)) {
+      continue;
+    }
+    for (std::size_t at = without.monitors; at < without.rects.size(); ++at) {
+      const Standing& alone = without.standing[at];
+      if (alone.place == other.place && alone.now == alone.place) return true;
+    }
+  }
   for (std::size_t index = 0; index < without.rects.size(); ++index) {
     const PixelRect& rect = without.rects[index];
     // A monitor, or another place given by hand, stands to the pixel as this one does.

@@ -65,15 +65,17 @@ namespace tessary {
 /// it or the saved place of either, joined to the user's monitors (a saved place to within its
 /// rounding, where the display there then meets it to the pixel), or a display that stands at its
 /// own place and stays joined to them without it, or is joined to them there without it and stays
-/// joined with it, though through it. Beside a display that has gone since, it follows its place as
-/// a saved one does. Where one touches nothing that holds it, the displays that do not stand at
-/// their own places stand instead, where that holds up every such place, each at the nearest spot
-/// that joins the most of them to the monitors. Of several such places that touch nothing that
-/// holds them, the oldest gives way first, and the others are asked again; but where the newest of
-/// them would be held up without an older one, the older gives way, as it does where the two
-/// overlap, the oldest first. One that the saved places set apart from the desktop needs nothing to
-/// touch. A display at another size than its place, or whose place a monitor covers, keeps no side
-/// of such a place: the user gave it against where that display stood, not against its place.
+/// joined with it, though through it, or one that stands aside for it, joined to them without its
+/// help, and would stand at its own place without it. Beside a display that has gone since, it
+/// follows its place as a saved one does. Where one touches nothing that holds it, the displays
+/// that do not stand at their own places stand instead, where that holds up every such place, each
+/// at the nearest spot that joins the most of them to the monitors. Of several such places that
+/// touch nothing that holds them, the oldest gives way first, and the others are asked again; but
+/// where the newest of them would be held up without an older one, the older gives way, as it does
+/// where the two overlap, the oldest first. One that the saved places set apart from the desktop
+/// needs nothing to touch. A display at another size than its place, or whose place a monitor
+/// covers, keeps no side of such a place: the user gave it against where that display stood, not
+/// against its place.
 ///
 /// Not thread-safe: its owner guards it.
 class DesktopArrangement {
