@@ -444,11 +444,11 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
   };
   // How many places given by hand stand joined to the user's monitors, with a display at
   // `candidate` if any: one that nothing joins to them gives way.
+  const auto monitors = static_cast<std::size_t>(std::ranges::count_if(
+      standing, [](const Standing& other) { return other.hold == Hold::monitor; }));
   const auto givenJoined = [&](const std::optional<PixelRect>& candidate) {
     std::vector<PixelRect> rects = placed;
     if (candidate) rects.push_back(*candidate);
-    const auto monitors = static_cast<std::size_t>(std::ranges::count_if(
-        standing, [](const Standing& other) { return other.hold == Hold::monitor; }));
     const std::vector<bool> joined = joinedTo(rects, monitors);
     int given = 0;
     for (std::size_t index = 0; index < standing.size(); ++index) {
@@ -1011,15 +1011,19 @@ bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
   }
   // One that it pushes aside, joined to the desktop without its help, holds it up as well where
   // without it that display would stand at its own place: it stands aside for it.
-  for (std::size_t index = with.monitors; index < with.rects.size(); ++index) {
-    const Standing& other = with.standing[index];
-    if (!groundedWith[index] || other.hold != Hold::savedPlace || !chosen.touches(other.now)) {
+  // Nothing overlaps, so where a display stands tells which of what stands it is.
+  const auto standingAt = [](const Placed& placed, const PixelRect& rect) {
+    return static_cast<std::size_t>(std::ranges::find(placed.rects, rect) - placed.rects.begin());
+  };
+  for (const auto& [other, rect] : with.displays) {
+    const std::size_t index = standingAt(with, rect);
+    const auto alone = without.displays.find(other);
+    if (!groundedWith[index] || with.standing[index].hold != Hold::savedPlace ||
+        !chosen.touches(rect) || alone == without.displays.end()) {
       continue;
     }
-    for (std::size_t at = without.monitors; at < without.rects.size(); ++at) {
-      const Standing& alone = without.standing[at];
-      if (alone.place == other.place && alone.now == alone.place) return true;
-    }
+    const Standing& there = without.standing[standingAt(without, alone->second)];
+    if (there.now == there.place) return true;
   }
   for (std::size_t index = 0; index < without.rects.size(); ++index) {
     const PixelRect& rect = without.rects[index];
