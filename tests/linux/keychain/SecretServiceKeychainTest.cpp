@@ -139,11 +139,17 @@ class HeldCreation {
     bool released = false;
   };
 
-  /// GLib hands the filter its data under locks of its own, which ThreadSanitizer cannot see; this
-  /// one it can.
-  static void handOver() {
-    static std::mutex handing;
-    const std::scoped_lock lock(handing);
+  /// GLib hands the filter its data, and frees it once the filter has returned, under locks and
+  /// atomics of its own, which ThreadSanitizer cannot see; this lock it can. The filter reads the
+  /// data only while holding it, after the data was made and before it is freed.
+  static std::mutex& handing() {
+    static std::mutex mutex;
+    return mutex;
+  }
+  static void handOver() { const std::scoped_lock lock(handing()); }
+  static std::shared_ptr<State> taken(gpointer held) {
+    const std::scoped_lock lock(handing());
+    return *static_cast<std::shared_ptr<State>*>(held);
   }
 
   static bool is(GDBusMessage* message, const char* interface, const char* member) {
@@ -154,8 +160,8 @@ class HeldCreation {
   // Runs on the connection's thread, so holding a call there keeps the keychain's thread free.
   static GDBusMessage* holdCreation(GDBusConnection* /*bus*/, GDBusMessage* message,
                                     gboolean incoming, gpointer held) {
-    handOver();
-    State& state = **static_cast<std::shared_ptr<State>*>(held);
+    const std::shared_ptr<State> shared = taken(held);
+    State& state = *shared;
     std::unique_lock lock(state.mutex);
     if (incoming && is(message, "org.freedesktop.Secret.Prompt", "Completed")) {
       state.promptCompleted = true;
