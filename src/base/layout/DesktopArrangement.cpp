@@ -1001,20 +1001,20 @@ bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
   };
   // A display at its own place, joined to the desktop there without it, holds it up where it stays
   // joined with it too, though through it: what makes room for the place given need not hold it.
+  // Nothing overlaps, so where a display stands tells which of what stands it is; the end where
+  // nothing stands there.
+  const auto standingAt = [](const Placed& placed, const PixelRect& rect) {
+    return static_cast<std::size_t>(std::ranges::find(placed.rects, rect) - placed.rects.begin());
+  };
   const std::vector<bool> joinedWith = joinedTo(with.rects, with.monitors);
   for (std::size_t index = with.monitors; index < with.rects.size(); ++index) {
     const Standing& other = with.standing[index];
     if (!joinedWith[index] || !isAtItsPlaceAgainstIt(other)) continue;
-    for (std::size_t at = without.monitors; at < without.rects.size(); ++at) {
-      if (without.rects[at] == other.now && grounded[at]) return true;
-    }
+    const std::size_t at = standingAt(without, other.now);
+    if (at < without.rects.size() && grounded[at]) return true;
   }
   // One that it pushes aside, joined to the desktop without its help, holds it up as well where
   // without it that display would stand at its own place: it stands aside for it.
-  // Nothing overlaps, so where a display stands tells which of what stands it is.
-  const auto standingAt = [](const Placed& placed, const PixelRect& rect) {
-    return static_cast<std::size_t>(std::ranges::find(placed.rects, rect) - placed.rects.begin());
-  };
   for (const auto& [other, rect] : with.displays) {
     const std::size_t index = standingAt(with, rect);
     const auto alone = without.displays.find(other);
