@@ -1460,6 +1460,23 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
           {"Pad", 3800, -1484},
           {"Slate", 1906, -2684},
           {"Tab", 2200, -1200}}}}},
+      {"one that a place given by hand pushed aside stays against it when room opens nearer its "
+       "own place, holding up that place and what the user put on it",
+       {},
+       {{"x2 +Slate +Tab +Phone +Above -Phone -Tab +Phone -Slate +Tab +Slate ~Tab +Right ~Tab "
+         "Tab>1440,-1614 -Phone +Phone^ -Tab Phone>2116,-1688 +Tab Slate>196,-2635 -Right",
+         {{"Phone", 2116, -1688}, {"Slate", 196, -2635}, {"Tab", 1920, 0}}},
+        {"Slate>1823,-2888", {{"Phone", 2116, -1688}, {"Slate", 1823, -2888}, {"Tab", 1920, 0}}}}},
+      {"a place given by hand that meets another's place only to within its rounding takes none "
+       "of its room, and that one keeps its side of it",
+       {},
+       {{"x1 +Slate ~Slate +Pad +Phone -Pad ~Slate +Tab +Pad ~Pad +Right -Phone -Tab +Phone +Tab^ "
+         "x1.5 Phone>1831,-585 ~Tab Tab>631,-1396 Pad>1831,-2851 -Phone -Tab Slate>3490,-900 "
+         "+Phone +Tab",
+         {{"Pad", 1832, -2851},
+          {"Phone", 1832, -585},
+          {"Slate", 3490, -900},
+          {"Tab", 632, -1397}}}}},
       {"a place given by hand stays against one that it pushes aside, which would stand at its "
        "own place without it",
        {},

@@ -419,10 +419,12 @@ bool isJoinedWith(const PixelRect& rect, std::vector<PixelRect> rects, std::size
 /// the nearest place along the anchor's edge where it is clear and keeps those sides; or else the
 /// nearest such place against anything that joins the anchor. Where `holdsGiven`, one that would
 /// not stand at its own place goes first to the nearest of those places that joins the most places
-/// given by hand to the user's monitors, where one does.
+/// given by hand to the user's monitors, where one does; and where `standsAside`, one whose room
+/// such a place took goes against it where that joins more of them, though off its sides.
 PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
                   const std::vector<PixelRect>& placed, const std::vector<Standing>& standing,
-                  const PixelRect& saved, bool isApart, int slack, bool holdsGiven) {
+                  const PixelRect& saved, bool isApart, int slack, bool holdsGiven,
+                  bool standsAside) {
   std::vector<PixelRect> keptOff;
   for (const Standing& other : standing) {
     if (keepsOff(other, saved, isApart, slack)) keptOff.push_back(other.now);
@@ -496,19 +498,33 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
   // A place that joins a place given by hand, which nothing else joins to the desktop, comes
   // first: the user put that one against where this display stands.
   if (leavesAGivenPlaceAdrift) {
-    std::optional<PixelRect> best;
-    int most = givenBefore;
     std::vector<PixelRect> all{out};
     all.insert(all.end(), alongAnchor.begin(), alongAnchor.end());
     all.insert(all.end(), againstAny.begin(), againstAny.end());
-    for (const PixelRect& candidate : all) {
-      if (!fits(candidate)) continue;
-      const int given = givenJoined(candidate);
-      if (given > most || (best && given == most && isNearer(candidate, *best, rect))) {
-        best = candidate;
-        most = given;
+    // Against a place given by hand that covers where it would stand, more than by the rounding of
+    // whole points: it stands aside for that one, which the user put against where it stood.
+    const auto isAsideOfOneGiven = [&](const PixelRect& candidate) {
+      return std::ranges::any_of(standing, [&](const Standing& other) {
+        const PixelRect common = other.now.intersection(rect);
+        return other.hold == Hold::givenPlace && common.width > slack && common.height > slack &&
+               other.now.touches(candidate);
+      });
+    };
+    // The most places given joined, then its sides kept; of those as good, the nearest.
+    std::optional<PixelRect> best;
+    std::pair<int, int> most{givenBefore, musts};
+    for (; musts >= (standsAside ? 0 : 2); --musts) {
+      for (const PixelRect& candidate : all) {
+        if (!fits(candidate) || (musts < 2 && !isAsideOfOneGiven(candidate))) continue;
+        const std::pair<int, int> score{givenJoined(candidate), musts};
+        if (score.first <= givenBefore) continue;
+        if (!best || score > most || (score == most && isNearer(candidate, *best, rect))) {
+          best = candidate;
+          most = score;
+        }
       }
     }
+    musts = 2;
     if (best) return *best;
     if (fits(out)) return out;
   }
@@ -856,28 +872,30 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
   // giving way lets the newest stand, and the others are asked again: where it held a display off
   // the place that held up a newer one, that one stands once it follows its place.
   const std::vector<DisplayId> joined = joinedBySavedPlaces(screen, held);
-  // Where the search below already placed the displays for the places that stay held, without
-  // and with those that stand off their places holding up the places given.
-  std::array<std::optional<Placed>, 2> known;
+  // Where the search below already placed the displays for the places that stay held, in each
+  // way of holding up the places given.
+  constexpr std::array kHoldings{Holding::none, Holding::given, Holding::givenAside};
+  std::array<std::optional<Placed>, kHoldings.size()> known;
   for (;;) {
     // The displays that stand off their own places stand where they would, or else where they join
-    // to the desktop the places given by hand that nothing else joins to it.
+    // to the desktop the places given by hand that nothing else joins to it, keeping their sides;
+    // or else one whose room such a place took stands against it, off its sides if need be.
     std::vector<DisplayId> adrift;
-    for (const bool holdsGiven : {false, true}) {
-      std::optional<Placed>& cached = known[holdsGiven ? 1 : 0];
+    for (const Holding holding : kHoldings) {
+      std::optional<Placed>& cached = known[static_cast<std::size_t>(holding)];
       Placed with =
-          cached ? std::move(*cached) : placeWithPlaces(screen, present, held, {}, holdsGiven);
+          cached ? std::move(*cached) : placeWithPlaces(screen, present, held, {}, holding);
       cached.reset();
       std::vector<DisplayId> drifting;
       std::ranges::copy_if(held, std::back_inserter(drifting), [&](DisplayId display) {
         return std::ranges::count(joined, display) > 0 &&
-               !isSupported(display, screen, present, held, with, holdsGiven);
+               !isSupported(display, screen, present, held, with, holding);
       });
       if (drifting.empty()) {
         placeNewcomers(screen, present, with);
         return with.displays;
       }
-      if (!holdsGiven) adrift = std::move(drifting);
+      if (holding == Holding::none) adrift = std::move(drifting);
     }
     const auto orderOf = [&](DisplayId display) { return choices_.at(display).order; };
     // Where an older place given by hand, whether it holds or not, leaves the newest that holds
@@ -892,10 +910,10 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
       for (const DisplayId display : older) {
         std::vector<DisplayId> without = held;
         std::erase(without, display);
-        for (const bool holdsGiven : {false, true}) {
-          Placed placed = placeWithPlaces(screen, present, without, {}, holdsGiven);
-          if (isSupported(newest, screen, present, without, placed, holdsGiven)) {
-            known[holdsGiven ? 1 : 0] = std::move(placed);
+        for (const Holding holding : kHoldings) {
+          Placed placed = placeWithPlaces(screen, present, without, {}, holding);
+          if (isSupported(newest, screen, present, without, placed, holding)) {
+            known[static_cast<std::size_t>(holding)] = std::move(placed);
             return display;
           }
         }
@@ -936,7 +954,7 @@ std::vector<DisplayId> DesktopArrangement::joinedBySavedPlaces(
 bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
                                      const std::map<DisplayId, Extent>& present,
                                      const std::vector<DisplayId>& held, const Placed& with,
-                                     bool holdsGiven) const {
+                                     Holding holding) const {
   const PixelRect chosen = *chosenPlace(display, screen);
   const int slack = slackOf(screen.scale);
   // What it touches must stand there with it, joined to the monitors without its help, or the two
@@ -985,7 +1003,7 @@ bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
       othersHeld.push_back(other);
     }
   }
-  const Placed without = placeWithPlaces(screen, others, othersHeld, unsaved, holdsGiven);
+  const Placed without = placeWithPlaces(screen, others, othersHeld, unsaved, holding);
   // Joined to the user's monitors: a display that only hangs on one given by hand is no ground.
   const std::vector<bool> grounded = joinedTo(without.rects, without.monitors);
   const auto standsWith = [&](const PixelRect& rect) {
@@ -1039,7 +1057,7 @@ bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
 DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
     const Screen& screen, const std::map<DisplayId, Extent>& present,
     const std::vector<DisplayId>& held, const std::vector<std::string>& unsaved,
-    bool holdsGiven) const {
+    Holding holding) const {
   std::vector<Node> nodes{{.saved = screen.main, .isFixed = true}};
   for (const PixelRect& other : screen.others) nodes.push_back({.saved = other, .isFixed = true});
   // The first display of a key owns its place; a second one of the same device has none.
@@ -1219,7 +1237,8 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
           rect =
               meetingGivenPlaces(clearOf(besideAnchor(node, nodes[anchor], anchorNow, *relation),
                                          relation->side, anchorNow, result.rects, result.standing,
-                                         node.saved, !isJoinedInPlaces[index], slack, holdsGiven),
+                                         node.saved, !isJoinedInPlaces[index], slack,
+                                         holding != Holding::none, holding == Holding::givenAside),
                                  result, node.saved, !isJoinedInPlaces[index], slack);
           // Meeting what it hangs on to the pixel, a place in whole points moves by its rounding;
           // not where that takes it off something that it meets at its place, as long as it is

@@ -69,13 +69,14 @@ namespace tessary {
 /// help, and would stand at its own place without it. Beside a display that has gone since, it
 /// follows its place as a saved one does. Where one touches nothing that holds it, the displays
 /// that do not stand at their own places stand instead, where that holds up every such place, each
-/// at the nearest spot that joins the most of them to the monitors. Of several such places that
-/// touch nothing that holds them, the oldest gives way first, and the others are asked again; but
-/// where the newest of them would be held up without an older one, the older gives way, as it does
-/// where the two overlap, the oldest first. One that the saved places set apart from the desktop
-/// needs nothing to touch. A display at another size than its place, or whose place a monitor
-/// covers, keeps no side of such a place: the user gave it against where that display stood, not
-/// against its place.
+/// at the nearest spot that joins the most of them to the monitors and keeps its sides; or else one
+/// whose room such a place took stands against that place, off its sides if need be. Of several
+/// such places that touch nothing that holds them, the oldest gives way first, and the others are
+/// asked again; but where the newest of them would be held up without an older one, the older gives
+/// way, as it does where the two overlap, the oldest first. One that the saved places set apart
+/// from the desktop needs nothing to touch. A display at another size than its place, or whose
+/// place a monitor covers, keeps no side of such a place: the user gave it against where that
+/// display stood, not against its place.
 ///
 /// Not thread-safe: its owner guards it.
 class DesktopArrangement {
@@ -129,14 +130,25 @@ class DesktopArrangement {
 
   struct Placed;
 
+  /// Where the displays that do not stand at their own places go, for the places given by hand
+  /// that need them.
+  enum class Holding {
+    /// Where they would without those places.
+    none,
+    /// Where they join the most of those places to the user's monitors, keeping their sides.
+    given,
+    /// As `given`; and one whose room such a place took may go against that place off its sides,
+    /// where that joins more of them.
+    givenAside,
+  };
+
   /// Every present display that has a place, given or saved; those in `held` stand at the place
   /// given, as fixed as the user's monitors. As if the saved places under the keys `unsaved` were
-  /// none. Where `holdsGiven`, those that do not stand at their own places stand where they join
-  /// places given by hand to the monitors, where they can.
+  /// none. Those that do not stand at their own places go as `holding` says.
   Placed placeWithPlaces(const Screen& screen, const std::map<DisplayId, Extent>& present,
                          const std::vector<DisplayId>& held,
                          const std::vector<std::string>& unsaved = {},
-                         bool holdsGiven = false) const;
+                         Holding holding = Holding::none) const;
   /// Those of `held` whose places join the user's monitors through saved places, present or not,
   /// or where the user put those present: touching them, or lying over one, as a place given where
   /// a display was missing does.
@@ -144,10 +156,10 @@ class DesktopArrangement {
                                              const std::vector<DisplayId>& held) const;
   /// Whether the place given to `display`, one of `held`, still touches the desktop: something
   /// that stands there both `with` it and without it, or a display that stands `with` it at its
-  /// own place; without it placed as `with` was, as `holdsGiven` says.
+  /// own place; without it placed as `with` was, as `holding` says.
   bool isSupported(DisplayId display, const Screen& screen,
                    const std::map<DisplayId, Extent>& present, const std::vector<DisplayId>& held,
-                   const Placed& with, bool holdsGiven) const;
+                   const Placed& with, Holding holding) const;
   void placeNewcomers(const Screen& screen, const std::map<DisplayId, Extent>& present,
                       Placed& placed) const;
   /// Whether the place where `display` stands will be saved as its first.
