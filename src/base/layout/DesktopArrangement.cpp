@@ -273,22 +273,28 @@ PixelRect besideAnchor(const Node& node, const Node& anchor, const PixelRect& an
 }
 
 /// Whether rects that share an edge, to within `slack`, or else overlap where `overlapsJoin`, join
-/// each of `rects` to one of the first `sources`, the user's monitors.
+/// each of `rects`, and then `extra` if any, to one of the first `sources`, the user's monitors.
 std::vector<bool> joinedTo(const std::vector<PixelRect>& rects, std::size_t sources, int slack = 0,
-                           bool overlapsJoin = false) {
-  std::vector<bool> reached(rects.size());
+                           bool overlapsJoin = false,
+                           const std::optional<PixelRect>& extra = std::nullopt) {
+  const std::size_t count = rects.size() + (extra ? 1 : 0);
+  const auto rectAt = [&](std::size_t index) -> const PixelRect& {
+    return index < rects.size() ? rects[index] : *extra;
+  };
+  std::vector<bool> reached(count);
   std::vector<std::size_t> open;
+  open.reserve(count);
   for (std::size_t index = 0; index < sources; ++index) {
     reached[index] = true;
     open.push_back(index);
   }
   while (!open.empty()) {
-    const PixelRect& from = rects[open.back()];
+    const PixelRect& from = rectAt(open.back());
     open.pop_back();
-    for (std::size_t to = 0; to < rects.size(); ++to) {
-      const bool joins =
-          from.touches(rects[to], slack) || (overlapsJoin && from.overlaps(rects[to]));
-      if (reached[to] || !joins) continue;
+    for (std::size_t to = 0; to < count; ++to) {
+      if (reached[to]) continue;
+      const PixelRect& other = rectAt(to);
+      if (!from.touches(other, slack) && !(overlapsJoin && from.overlaps(other))) continue;
       reached[to] = true;
       open.push_back(to);
     }
@@ -407,10 +413,9 @@ bool isNearer(const PixelRect& one, const PixelRect& other, const PixelRect& rec
 }
 
 /// Whether `rect` joins the first `monitors` of `rects` through rects that share an edge.
-bool isJoinedWith(const PixelRect& rect, std::vector<PixelRect> rects, std::size_t monitors,
+bool isJoinedWith(const PixelRect& rect, const std::vector<PixelRect>& rects, std::size_t monitors,
                   int slack) {
-  rects.push_back(rect);
-  return joinedTo(rects, monitors, slack).back();
+  return joinedTo(rects, monitors, slack, false, rect).back();
 }
 
 /// Where `rect`, which touches `anchor` on `side`, goes clear of what stands: out on its side past
@@ -434,24 +439,30 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
                                [&](const PixelRect& other) { return other.touches(candidate); });
   };
   const PixelRect out = slideClear(rect, side, placed);
+  // What joins the anchor: a place joins it where it touches one of those.
   std::vector<PixelRect> fromAnchor{anchor};
   fromAnchor.insert(fromAnchor.end(), placed.begin(), placed.end());
+  const std::vector<bool> joinsTheAnchor = joinedTo(fromAnchor, 1);
+  const auto isJoinedToTheAnchor = [&](const PixelRect& candidate) {
+    for (std::size_t index = 0; index < fromAnchor.size(); ++index) {
+      if (joinsTheAnchor[index] && fromAnchor[index].touches(candidate)) return true;
+    }
+    return false;
+  };
   // What must hold of a place besides being clear and joined: its sides and the pieces first,
   // then the pieces only, then neither.
   int musts = 2;
   const auto fits = [&](const PixelRect& candidate) {
     return !overlapsAny(candidate, placed) && (musts < 1 || !touchesApart(candidate)) &&
            (musts < 2 || keepsSidesOf(standing, candidate, saved, slack)) &&
-           isJoinedWith(candidate, fromAnchor, 1, 0);
+           isJoinedToTheAnchor(candidate);
   };
   // How many places given by hand stand joined to the user's monitors, with a display at
   // `candidate` if any: one that nothing joins to them gives way.
   const auto monitors = static_cast<std::size_t>(std::ranges::count_if(
       standing, [](const Standing& other) { return other.hold == Hold::monitor; }));
   const auto givenJoined = [&](const std::optional<PixelRect>& candidate) {
-    std::vector<PixelRect> rects = placed;
-    if (candidate) rects.push_back(*candidate);
-    const std::vector<bool> joined = joinedTo(rects, monitors);
+    const std::vector<bool> joined = joinedTo(placed, monitors, 0, false, candidate);
     int given = 0;
     for (std::size_t index = 0; index < standing.size(); ++index) {
       if (joined[index] && standing[index].hold == Hold::givenPlace) ++given;
@@ -513,15 +524,18 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
     // The most places given joined, then its sides kept; of those as good, the nearest.
     std::optional<PixelRect> best;
     std::pair<int, int> most{givenBefore, musts};
-    for (; musts >= (standsAside ? 0 : 2); --musts) {
-      for (const PixelRect& candidate : all) {
-        if (!fits(candidate) || (musts < 2 && !isAsideOfOneGiven(candidate))) continue;
-        const std::pair<int, int> score{givenJoined(candidate), musts};
-        if (score.first <= givenBefore) continue;
-        if (!best || score > most || (score == most && isNearer(candidate, *best, rect))) {
-          best = candidate;
-          most = score;
-        }
+    for (const PixelRect& candidate : all) {
+      // The most of what must hold that holds of it; less than its sides only where it stands
+      // aside.
+      const int least = standsAside && isAsideOfOneGiven(candidate) ? 0 : 2;
+      musts = 2;
+      while (musts >= least && !fits(candidate)) --musts;
+      if (musts < least) continue;
+      const std::pair<int, int> score{givenJoined(candidate), musts};
+      if (score.first <= givenBefore) continue;
+      if (!best || score > most || (score == most && isNearer(candidate, *best, rect))) {
+        best = candidate;
+        most = score;
       }
     }
     musts = 2;
@@ -1061,9 +1075,10 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
   std::vector<Node> nodes{{.saved = screen.main, .isFixed = true}};
   for (const PixelRect& other : screen.others) nodes.push_back({.saved = other, .isFixed = true});
   // The first display of a key owns its place; a second one of the same device has none.
-  const auto memberOf = [&](DisplayId display) {
+  static const Member kNone;
+  const auto memberOf = [&](DisplayId display) -> const Member& {
     const auto member = members_.find(display);
-    return member == members_.end() ? Member{} : member->second;
+    return member == members_.end() ? kNone : member->second;
   };
   std::map<std::string, DisplayId> presentByKey;
   for (const auto& [display, extent] : present)
@@ -1075,11 +1090,12 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
   byKey.reserve(present.size());
   for (const auto& [display, extent] : present) byKey.push_back(display);
   std::ranges::sort(byKey, {}, [&](DisplayId display) {
-    return std::pair(memberOf(display).key, memberOf(display).arrival);
+    const Member& member = memberOf(display);
+    return std::pair<const std::string&, std::uint64_t>(member.key, member.arrival);
   });
   for (const DisplayId display : byKey) {
     const Extent extent = present.at(display);
-    const std::string key = memberOf(display).key;
+    const std::string& key = memberOf(display).key;
     const bool ownsPlace = places_.contains(key) && presentByKey.at(key) == display;
     if (const auto chosen = chosenPlace(display, screen)) {
       nodes.push_back({.saved = *chosen,
