@@ -895,8 +895,9 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
     // to the desktop the places given by hand that nothing else joins to it, keeping their sides;
     // or else one whose room such a place took stands against it, off its sides if need be.
     std::vector<DisplayId> adrift;
-    for (const Holding holding : kHoldings) {
-      std::optional<Placed>& cached = known[static_cast<std::size_t>(holding)];
+    for (std::size_t way = 0; way < kHoldings.size(); ++way) {
+      const Holding holding = kHoldings[way];
+      std::optional<Placed>& cached = known[way];
       Placed with =
           cached ? std::move(*cached) : placeWithPlaces(screen, present, held, {}, holding);
       cached.reset();
@@ -924,10 +925,10 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
       for (const DisplayId display : older) {
         std::vector<DisplayId> without = held;
         std::erase(without, display);
-        for (const Holding holding : kHoldings) {
-          Placed placed = placeWithPlaces(screen, present, without, {}, holding);
-          if (isSupported(newest, screen, present, without, placed, holding)) {
-            known[static_cast<std::size_t>(holding)] = std::move(placed);
+        for (std::size_t way = 0; way < kHoldings.size(); ++way) {
+          Placed placed = placeWithPlaces(screen, present, without, {}, kHoldings[way]);
+          if (isSupported(newest, screen, present, without, placed, kHoldings[way])) {
+            known[way] = std::move(placed);
             return display;
           }
         }
