@@ -1467,6 +1467,12 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          "Tab>1440,-1614 -Phone +Phone^ -Tab Phone>2116,-1688 +Tab Slate>196,-2635 -Right",
          {{"Phone", 2116, -1688}, {"Slate", 196, -2635}, {"Tab", 1920, 0}}},
         {"Slate>1823,-2888", {{"Phone", 2116, -1688}, {"Slate", 1823, -2888}, {"Tab", 1920, 0}}}}},
+      {"one that closes up does not move the pixel to meet a monitor where that takes it off its "
+       "side of a place given by hand",
+       {},
+       {{"x2 +Tab +Pad +Phone +Slate x1.5 +Right -Slate Pad>-1536,763 Tab>1255,1080 "
+         "Phone>2455,1719 +Slate Slate>3600,151 -Tab",
+         {{"Pad", -1536, 763}, {"Phone", 1920, 1051}, {"Slate", 3600, 151}}}}},
       {"a place given by hand that meets another's place only to within its rounding takes none "
        "of its room, and that one keeps its side of it",
        {},

@@ -754,8 +754,8 @@ std::optional<PixelRect> withRoomForFollowers(const PixelRect& rect, const Pixel
 
 /// `rect`, a place in whole points, moved by the little that it lies apart from or over a monitor
 /// or a place given by hand, which stand to the pixel, so that the two meet to the pixel: unless
-/// that takes it off something that it meets already, or onto a piece that the saved places set
-/// apart from its `saved` place's, as `isApart` says.
+/// that takes it off something that it meets already, or off a side that it keeps of what stands,
+/// or onto a piece that the saved places set apart from its `saved` place's, as `isApart` says.
 template <typename Placed>
 PixelRect meetingGivenPlaces(PixelRect rect, const Placed& placed, const PixelRect& saved,
                              bool isApart, int slack) {
@@ -775,7 +775,12 @@ PixelRect meetingGivenPlaces(PixelRect rect, const Placed& placed, const PixelRe
     } else {
       continue;
     }
-    if (!overlapsAny(met, placed.rects) && keepsWhatItMeets(rect, met, placed.rects)) rect = met;
+    const bool keepsItsSides = !keepsSidesOf(placed.standing, rect, saved, slack) ||
+                               keepsSidesOf(placed.standing, met, saved, slack);
+    if (!overlapsAny(met, placed.rects) && keepsWhatItMeets(rect, met, placed.rects) &&
+        keepsItsSides) {
+      rect = met;
+    }
   }
   return rect;
 }

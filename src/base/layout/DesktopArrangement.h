@@ -57,7 +57,8 @@ namespace tessary {
 /// points meet pixels only to within a pixel or two, and that much apart or overlapping, two places
 /// touch; one that hangs on or closes up onto a monitor or a place given by hand that near moves by
 /// that little to meet it to the pixel, unless that takes it onto a piece set apart from its own,
-/// or off something that it meets at its place where it is joined to the desktop there.
+/// or off something that it meets at its place where it is joined to the desktop there, or off a
+/// side that it keeps of what stands.
 ///
 /// A place that the user gives by hand stays to the pixel, as fixed as a monitor, while the display
 /// keeps its size there, the place is clear of the user's monitors and of newer such places, and it
