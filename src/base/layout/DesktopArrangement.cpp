@@ -775,10 +775,10 @@ PixelRect meetingGivenPlaces(PixelRect rect, const Placed& placed, const PixelRe
     } else {
       continue;
     }
-    const bool keepsItsSides = !keepsSidesOf(placed.standing, rect, saved, slack) ||
-                               keepsSidesOf(placed.standing, met, saved, slack);
+    // Nor off a side that it keeps, which it may have lost already to something placed before.
     if (!overlapsAny(met, placed.rects) && keepsWhatItMeets(rect, met, placed.rects) &&
-        keepsItsSides) {
+        (keepsSidesOf(placed.standing, met, saved, slack) ||
+         !keepsSidesOf(placed.standing, rect, saved, slack))) {
       rect = met;
     }
   }
