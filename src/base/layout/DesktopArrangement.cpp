@@ -514,12 +514,18 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
     all.insert(all.end(), againstAny.begin(), againstAny.end());
     // Against a place given by hand that covers where it would stand, more than by the rounding of
     // whole points: it stands aside for that one, which the user put against where it stood.
-    const auto isAsideOfOneGiven = [&](const PixelRect& candidate) {
-      return std::ranges::any_of(standing, [&](const Standing& other) {
+    std::vector<PixelRect> covering;
+    if (standsAside) {
+      for (const Standing& other : standing) {
         const PixelRect common = other.now.intersection(rect);
-        return other.hold == Hold::givenPlace && common.width > slack && common.height > slack &&
-               other.now.touches(candidate);
-      });
+        if (other.hold == Hold::givenPlace && common.width > slack && common.height > slack) {
+          covering.push_back(other.now);
+        }
+      }
+    }
+    const auto isAsideOfOneGiven = [&](const PixelRect& candidate) {
+      return std::ranges::any_of(covering,
+                                 [&](const PixelRect& given) { return given.touches(candidate); });
     };
     // The most places given joined, then its sides kept; of those as good, the nearest.
     std::optional<PixelRect> best;
@@ -527,7 +533,7 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
     for (const PixelRect& candidate : all) {
       // The most of what must hold that holds of it; less than its sides only where it stands
       // aside.
-      const int least = standsAside && isAsideOfOneGiven(candidate) ? 0 : 2;
+      const int least = isAsideOfOneGiven(candidate) ? 0 : 2;
       musts = 2;
       while (musts >= least && !fits(candidate)) --musts;
       if (musts < least) continue;
