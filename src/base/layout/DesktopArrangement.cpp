@@ -562,10 +562,13 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
       keepsSidesOf(standing, atItsPlace, saved, slack)) {
     return atItsPlace;
   }
-  // A display of another size may find no such place: staying joined, and keeping apart what the
-  // user set apart, come before its sides.
+  // A display of another size, or one whose side a place given by hand has taken, may find no
+  // such place: staying joined, and keeping apart what the user set apart, come before its sides.
+  // Out where it came clear is then as good as along the edge, and keeps what it meets there.
+  std::vector<PixelRect> outOrAlong = alongAnchor;
+  outOrAlong.push_back(out);
   for (musts = 1; musts >= 0; --musts) {
-    if (const auto along = nearest(alongAnchor)) return *along;
+    if (const auto along = nearest(outOrAlong)) return *along;
     if (const auto against = nearest(againstAny)) return *against;
   }
   return out;
