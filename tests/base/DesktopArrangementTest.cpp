@@ -1400,6 +1400,16 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {{"x2 +Tab +Pad Pad>1899,-1536 +Slate Tab>3458,-2736 +Phone Slate>2360,0 -Pad",
          {{"Tab", 1430, -1200}, {"Slate", 2360, 0}}},
         {"Phone>3672,-780", {{"Tab", 1430, -1200}, {"Slate", 2360, 0}, {"Phone", 3672, -780}}}}},
+      {"one that closes up off a side moves, once those after it stand, to where it keeps them all",
+       {},
+       {{"x1 +Tab +Pad +Phone x1.5 +Slate Slate>1920,918 Pad>64,1080 Tab>1441,2232 Pad>2792,1818 "
+         "Phone>3762,1233 -Slate",
+         {{"Pad", 2641, 1080}, {"Phone", 1920, 495}, {"Tab", 1441, 2232}}}}},
+      {"one that moves to keep its sides once the others stand leaves none of them adrift",
+       {},
+       {{"x2 +Phone Phone>1920,767 -Phone +Pad -Pad +Slate +Phone +Tab^ Tab>-1200,317 "
+         "Slate>0,1581 ~Tab +Pad",
+         {{"Pad", -128, 1080}, {"Phone", 1920, 768}, {"Slate", -128, 2616}}}}},
       {"one that closes up stays joined where no place also keeps its side of one left apart",
        {},
        {{"x1.5 +Pad -Pad +Tab +Phone +Pad +Slate^ Pad>1920,-409 Tab>-1084,1080 -Pad",

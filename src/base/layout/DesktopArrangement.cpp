@@ -812,6 +812,64 @@ std::pair<int, int> faultsOf(const Placed& placed, int slack) {
   return {floating, offSides};
 }
 
+/// Where one of ours that was placed off a side of something that stands goes, once everything
+/// else stands: displays are placed one after another, and one placed later can open room that an
+/// earlier one lacked. It moves to the nearest spot, against anything that stands, where it is
+/// clear, keeps every side, stays off the pieces set apart from its own and leaves nothing that was
+/// joined to the desktop apart from it, where that leaves fewer faults in the whole. Only those of
+/// `movable` move, in the order placed; `ids` says which display each of `placed.rects` is.
+template <typename Placed>
+void reseatOffSides(Placed& placed, const std::vector<DisplayId>& ids,
+                    const std::vector<bool>& movable, int slack) {
+  for (std::size_t index = placed.monitors; index < placed.rects.size(); ++index) {
+    if (!movable[index]) continue;
+    std::pair<int, int> fewest = faultsOf(placed, slack);
+    if (fewest.second == 0) return;
+    const Standing one = placed.standing[index];
+    std::vector<Standing> others = placed.standing;
+    others.erase(others.begin() + static_cast<std::ptrdiff_t>(index));
+    if (keepsSidesOf(others, one.now, one.place, slack)) continue;
+    std::vector<PixelRect> rects = placed.rects;
+    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(index));
+    const Extent extent{one.now.width, one.now.height};
+    const std::vector<bool> joinedBefore = joinedTo(placed.rects, placed.monitors);
+    std::optional<PixelRect> best;
+    for (const PixelRect& other : rects) {
+      for (const Side side : {Side::left, Side::right, Side::above, Side::below}) {
+        for (const PixelRect& candidate : alongEdge(other, side, extent, rects)) {
+          if (overlapsAny(candidate, rects) || !keepsSidesOf(others, candidate, one.place, slack) ||
+              touchesAPieceApart(others, candidate, one.place, one.isApart, slack)) {
+            continue;
+          }
+          // Tried in place, and put back.
+          placed.rects[index] = candidate;
+          placed.standing[index].now = candidate;
+          // Those that hang on it stay where they were placed: it leaves none of what was joined
+          // to the desktop apart from it.
+          const std::vector<bool> joinedAfter = joinedTo(placed.rects, placed.monitors);
+          bool leavesOneAdrift = false;
+          for (std::size_t at = 0; at < joinedAfter.size() && !leavesOneAdrift; ++at) {
+            leavesOneAdrift = joinedBefore[at] && !joinedAfter[at];
+          }
+          const std::pair<int, int> faults = faultsOf(placed, slack);
+          placed.rects[index] = one.now;
+          placed.standing[index].now = one.now;
+          if (leavesOneAdrift) continue;
+          if (faults < fewest ||
+              (best && faults == fewest && isNearer(candidate, *best, one.now))) {
+            fewest = faults;
+            best = candidate;
+          }
+        }
+      }
+    }
+    if (!best) continue;
+    placed.rects[index] = *best;
+    placed.standing[index].now = *best;
+    placed.displays[ids[index]] = *best;
+  }
+}
+
 PixelRect inPixels(const Rect& points, const DesktopArrangement::Screen& screen) {
   return {screen.main.x + wholePixels(points.origin.x * screen.scale),
           screen.main.y + wholePixels(points.origin.y * screen.scale),
@@ -1221,6 +1279,8 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
   }
   const auto placeInOrder = [&](const std::vector<std::size_t>& closingOrder) {
     Placed result = placed;
+    std::vector<DisplayId> ids(result.rects.size());
+    std::vector<bool> movable(result.rects.size());
     std::vector<std::optional<PixelRect>> standing(nodes.size());
     std::vector<std::size_t> order = whole;
     order.insert(order.end(), closingOrder.begin(), closingOrder.end());
@@ -1309,7 +1369,13 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
       result.standing.push_back({rect, node.saved, !isJoinedInPlaces[index],
                                  node.isFixed ? Hold::givenPlace : Hold::savedPlace});
       result.displays[node.display] = rect;
+      ids.push_back(node.display);
+      // One that moved off its place, though it could stand there; a place given by hand that
+      // holds stands where it is.
+      movable.push_back(!away[index] && (std::abs(rect.x - node.saved.x) > slack ||
+                                         std::abs(rect.y - node.saved.y) > slack));
     }
+    reseatOffSides(result, ids, movable, slack);
     return result;
   };
   Placed best = placeInOrder(closing);

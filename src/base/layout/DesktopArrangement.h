@@ -53,7 +53,10 @@ namespace tessary {
 /// the main one gives way first. One that closes up beside a missing display goes along what it
 /// closes up to only as far as leaves room to the displays that hang on it, or stands off it,
 /// joined through one of those or against something else, where only that leaves them on their
-/// sides and off the pieces set apart from theirs. With every saved display present at its saved
+/// sides and off the pieces set apart from theirs. Once all stand, one that could stand at its
+/// place but stands off it and off a side of something moves to the nearest spot against anything
+/// that stands where it keeps every side and leaves nothing joined to the desktop apart, where that
+/// leaves fewer of them off their sides or floating. With every saved display present at its saved
 /// size, each stands exactly at its place. Places in whole points meet pixels only to within a
 /// pixel or two, and that much apart or overlapping, two places touch; one that hangs on or closes
 /// up onto a monitor or a place given by hand that near moves by that little to meet it to the
