@@ -1410,6 +1410,12 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {{"x2 +Phone Phone>1920,767 -Phone +Pad -Pad +Slate +Phone +Tab^ Tab>-1200,317 "
          "Slate>0,1581 ~Tab +Pad",
          {{"Pad", -128, 1080}, {"Phone", 1920, 768}, {"Slate", -128, 2616}}}}},
+      {"one that closes up a pixel clear of a piece set apart does not move the pixel to meet a "
+       "monitor",
+       {},
+       {{"x2 +Pad^ +Tab^ -Tab +Phone ~Pad +Slate -Phone +Phone^ +Tab Phone>-120,-2888 ~Tab "
+         "Pad>660,-2945 ~Phone -Slate",
+         {{"Pad", 1568, -1537}, {"Phone", -120, -780}, {"Tab", 3456, 0}}}}},
       {"one that closes up stays joined where no place also keeps its side of one left apart",
        {},
        {{"x1.5 +Pad -Pad +Tab +Phone +Pad +Slate^ Pad>1920,-409 Tab>-1084,1080 -Pad",
