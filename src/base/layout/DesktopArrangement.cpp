@@ -769,11 +769,19 @@ template <typename Placed>
 PixelRect meetingGivenPlaces(PixelRect rect, const Placed& placed, const PixelRect& saved,
                              bool isApart, int slack) {
   if (slack == 0) return rect;
-  std::vector<Standing> atTheirPlaces = placed.standing;
-  std::erase_if(atTheirPlaces, [&](const Standing& other) {
-    return other.hold == Hold::savedPlace &&
-           cannotStandAtItsPlace(other.now, other.place, placed.standing);
-  });
+  // Those that could stand at their own places, found only once a move is weighed: most displays
+  // meet nothing that near.
+  std::optional<std::vector<Standing>> atTheirPlaces;
+  const auto couldStand = [&]() -> const std::vector<Standing>& {
+    if (!atTheirPlaces) {
+      atTheirPlaces = placed.standing;
+      std::erase_if(*atTheirPlaces, [&](const Standing& other) {
+        return other.hold == Hold::savedPlace &&
+               cannotStandAtItsPlace(other.now, other.place, placed.standing);
+      });
+    }
+    return *atTheirPlaces;
+  };
   for (std::size_t index = 0; index < placed.rects.size(); ++index) {
     if (placed.standing[index].hold == Hold::savedPlace) continue;
     if (keepsOff(placed.standing[index], saved, isApart, slack)) continue;
@@ -793,8 +801,8 @@ PixelRect meetingGivenPlaces(PixelRect rect, const Placed& placed, const PixelRe
     // piece is a display that cannot stand at its own place; nor off a side that it keeps, which it
     // may have lost already to something placed before.
     if (!overlapsAny(met, placed.rects) && keepsWhatItMeets(rect, met, placed.rects) &&
-        (touchesAPieceApart(atTheirPlaces, rect, saved, isApart, slack) ||
-         !touchesAPieceApart(atTheirPlaces, met, saved, isApart, slack)) &&
+        (touchesAPieceApart(couldStand(), rect, saved, isApart, slack) ||
+         !touchesAPieceApart(couldStand(), met, saved, isApart, slack)) &&
         (keepsSidesOf(placed.standing, met, saved, slack) ||
          !keepsSidesOf(placed.standing, rect, saved, slack))) {
       rect = met;
