@@ -1213,6 +1213,25 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          "~Slate Slate>1627,1080 -Slate -Pad +Phone^ +Slate +Tab ~Phone +Pad ~Tab "
          "Pad>-420,1678 ~Tab -Slate Phone>-52,3360",
          {{"Phone", -52, 3360}, {"Tab", 1456, 2160}, {"Pad", -592, 1080}}}}},
+      {"an older place given by hand that gives way closes up, not hanging on the newer one that "
+       "only it holds up",
+       {},
+       {{"x1 +Right +Slate -Slate +Tab +Above +Phone +Pad^ Pad>3172,-1024 +Slate "
+         "Phone>3717,-1414 Slate>3603,0 -Pad Tab>4290,-600",
+         {{"Tab", 4290, -600}, {"Slate", 3600, 0}}}}},
+      {"one whose place given by hand gave way closes up under another place given, though a "
+       "missing display's place joins that one to the desktop",
+       {},
+       {{"x2 +Above +Phone x1 +Slate +Pad^ Pad>-60,-1924 +Tab Tab>-851,-900 Phone>-1354,-1290 -Pad",
+         {{"Tab", -800, -900}, {"Phone", -1354, -1290}}},
+        {"Slate>-715,-1890",
+         {{"Tab", -800, -900}, {"Phone", -1354, -1290}, {"Slate", -715, -1890}}}}},
+      {"where closing up one whose place given by hand gave way lets another place given stand "
+       "only off a side, that one gives way too",
+       {},
+       {{"x1.5 +Left +Slate +Pad +Tab^ ~Tab x2 Slate>-2104,1024 +Phone Pad>-445,2224 "
+         "Tab>-2656,2224 Phone>215,1444 -Slate",
+         {{"Tab", -1832, 1024}, {"Pad", -232, 1860}, {"Phone", 428, 1080}}}}},
       {"an older place given by hand gives way where holding it leaves the newest held up by "
        "nothing",
        {},

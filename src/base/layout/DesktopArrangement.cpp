@@ -92,10 +92,42 @@ struct Node {
   /// For ours: present, at this size.
   std::optional<Extent> present;
   bool isFixed = false;
+  /// A place given by hand that gave way.
+  bool gaveWay = false;
   DisplayId display = 0;
   std::optional<std::size_t> parent;
   Relation relation;
 };
+
+/// Whether rects that share an edge, to within `slack`, or else overlap where `overlapsJoin`, join
+/// each of `rects`, and then `extra` if any, to one of the first `sources`, the user's monitors.
+std::vector<bool> joinedTo(const std::vector<PixelRect>& rects, std::size_t sources, int slack = 0,
+                           bool overlapsJoin = false,
+                           const std::optional<PixelRect>& extra = std::nullopt) {
+  const std::size_t count = rects.size() + (extra ? 1 : 0);
+  const auto rectAt = [&](std::size_t index) -> const PixelRect& {
+    return index < rects.size() ? rects[index] : *extra;
+  };
+  std::vector<bool> reached(count);
+  std::vector<std::size_t> open;
+  open.reserve(count);
+  for (std::size_t index = 0; index < sources; ++index) {
+    reached[index] = true;
+    open.push_back(index);
+  }
+  while (!open.empty()) {
+    const PixelRect& from = rectAt(open.back());
+    open.pop_back();
+    for (std::size_t to = 0; to < count; ++to) {
+      if (reached[to]) continue;
+      const PixelRect& other = rectAt(to);
+      if (!from.touches(other, slack) && !(overlapsJoin && from.overlaps(other))) continue;
+      reached[to] = true;
+      open.push_back(to);
+    }
+  }
+  return reached;
+}
 
 /// Whether `index`, one of ours with a saved place, cannot stand there: it is at another size, or a
 /// monitor covers its place.
@@ -111,10 +143,12 @@ bool isAway(const std::vector<Node>& nodes, std::size_t index) {
 
 /// Hangs every place that is not fixed on the nearest one that already hangs, nearest first, and
 /// of those that it meets on an edge, on one that stands there rather than on a missing display's
-/// place, and on one that can stand at its place rather than one of `away`. The order in which
-/// they were hung, fixed ones first.
+/// place, and on one that can stand at its place rather than one of `away`. Where
+/// `gaveWayClosesUp`, a place given by hand that gave way hangs on no place given by hand that is
+/// joined to the desktop only through its own and the places of missing displays, where it can hang
+/// elsewhere. The order in which they were hung, fixed ones first.
 std::vector<std::size_t> growTree(std::vector<Node>& nodes, const std::vector<bool>& away,
-                                  int slack) {
+                                  int slack, bool gaveWayClosesUp) {
   std::vector<std::size_t> order;
   std::vector<bool> hung(nodes.size());
   for (std::size_t index = 0; index < nodes.size(); ++index) {
@@ -122,8 +156,32 @@ std::vector<std::size_t> growTree(std::vector<Node>& nodes, const std::vector<bo
     order.push_back(index);
     hung[index] = true;
   }
+  // Hanging on such a place, the one that gave way would stay where the two hold each other up.
+  std::vector<PixelRect> places;
+  std::vector<bool> joined(nodes.size());
+  const auto monitors = static_cast<std::size_t>(
+      std::ranges::find_if(nodes, [](const Node& node) { return !node.isFixed || node.present; }) -
+      nodes.begin());
+  if (gaveWayClosesUp) {
+    for (const Node& node : nodes) places.push_back(node.saved);
+    joined = joinedTo(places, monitors, slack, true);
+  }
+  std::vector<std::optional<bool>> leansOn(gaveWayClosesUp ? nodes.size() * nodes.size() : 0);
+  const auto isHeldUpOnlyBy = [&](std::size_t given, std::size_t node) {
+    std::optional<bool>& known = leansOn[given * nodes.size() + node];
+    if (!known) {
+      // A missing display's place holds up nothing that stands.
+      std::vector<PixelRect> without = places;
+      without[node] = PixelRect{};
+      for (std::size_t other = 0; other < nodes.size(); ++other) {
+        if (!nodes[other].isFixed && !nodes[other].present) without[other] = PixelRect{};
+      }
+      known = !joinedTo(without, monitors, slack, true)[given];
+    }
+    return *known;
+  };
   while (order.size() < nodes.size()) {
-    using Rank = std::tuple<long long, bool, bool, bool, int, bool, std::size_t, std::size_t>;
+    using Rank = std::tuple<bool, long long, bool, bool, bool, int, bool, std::size_t, std::size_t>;
     std::optional<Rank> best;
     Relation bestRelation;
     for (std::size_t node = 0; node < nodes.size(); ++node) {
@@ -131,24 +189,32 @@ std::vector<std::size_t> growTree(std::vector<Node>& nodes, const std::vector<bo
       for (std::size_t position = 0; position < order.size(); ++position) {
         const Relation relation =
             relationOf(nodes[node].saved, nodes[order[position]].saved, slack);
-        // Nearest first; then an edge with one that stands there before one with a missing
-        // display's place; then one that stands on its own before a place given by hand, which
-        // would carry off what the user left elsewhere; then one that can stand at its place before
-        // one that cannot and gives way; then the longer edge; beside before above or below; then
-        // older.
+        // Where asked, not on a place given by hand that only its own holds up; then nearest
+        // first; then an edge with one that stands there before one with a missing display's
+        // place; then one that stands on its own before a place given by hand, which would carry
+        // off what the user left elsewhere; then one that can stand at its place before one that
+        // cannot and gives way; then the longer edge; beside before above or below; then older.
         const Node& other = nodes[order[position]];
         const bool meetsOneThatStands = relation.facing > 0 && (other.isFixed || other.present);
         const bool isGiven = other.isFixed && other.present;
-        const Rank rank{
-            relation.cost,    !meetsOneThatStands,          isGiven,  away[order[position]],
-            -relation.facing, !isHorizontal(relation.side), position, node};
+        const bool leansOnIt = gaveWayClosesUp && nodes[node].gaveWay && isGiven &&
+                               joined[order[position]] && isHeldUpOnlyBy(order[position], node);
+        const Rank rank{leansOnIt,
+                        relation.cost,
+                        !meetsOneThatStands,
+                        isGiven,
+                        away[order[position]],
+                        -relation.facing,
+                        !isHorizontal(relation.side),
+                        position,
+                        node};
         if (best && rank >= *best) continue;
         best = rank;
         bestRelation = relation;
       }
     }
-    const std::size_t node = std::get<7>(*best);
-    nodes[node].parent = order[std::get<6>(*best)];
+    const std::size_t node = std::get<8>(*best);
+    nodes[node].parent = order[std::get<7>(*best)];
     nodes[node].relation = bestRelation;
     order.push_back(node);
     hung[node] = true;
@@ -270,36 +336,6 @@ PixelRect besideAnchor(const Node& node, const Node& anchor, const PixelRect& an
     rect.x = std::clamp(rect.x, anchorNow.x - rect.width + keep, anchorNow.right() - keep);
   }
   return rect;
-}
-
-/// Whether rects that share an edge, to within `slack`, or else overlap where `overlapsJoin`, join
-/// each of `rects`, and then `extra` if any, to one of the first `sources`, the user's monitors.
-std::vector<bool> joinedTo(const std::vector<PixelRect>& rects, std::size_t sources, int slack = 0,
-                           bool overlapsJoin = false,
-                           const std::optional<PixelRect>& extra = std::nullopt) {
-  const std::size_t count = rects.size() + (extra ? 1 : 0);
-  const auto rectAt = [&](std::size_t index) -> const PixelRect& {
-    return index < rects.size() ? rects[index] : *extra;
-  };
-  std::vector<bool> reached(count);
-  std::vector<std::size_t> open;
-  open.reserve(count);
-  for (std::size_t index = 0; index < sources; ++index) {
-    reached[index] = true;
-    open.push_back(index);
-  }
-  while (!open.empty()) {
-    const PixelRect& from = rectAt(open.back());
-    open.pop_back();
-    for (std::size_t to = 0; to < count; ++to) {
-      if (reached[to]) continue;
-      const PixelRect& other = rectAt(to);
-      if (!from.touches(other, slack) && !(overlapsJoin && from.overlaps(other))) continue;
-      reached[to] = true;
-      open.push_back(to);
-    }
-  }
-  return reached;
 }
 
 /// What holds something where it stands: every monitor and every display stands where it does on
@@ -977,12 +1013,20 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
   const std::vector<DisplayId> joined = joinedBySavedPlaces(screen, held);
   // Where the search below already placed the displays for the places that stay held, in each
   // way of holding up the places given.
-  constexpr std::array kHoldings{Holding::none, Holding::given, Holding::givenAside};
+  constexpr std::array kHoldings{Holding::none, Holding::given, Holding::givenAside,
+                                 Holding::closingUp};
   std::array<std::optional<Placed>, kHoldings.size()> known;
+  // One whose place given by hand gave way closes up where that lets another place given by hand
+  // stand on it, as long as every display keeps its sides and stays joined: it is the last way.
+  const auto isSound = [&](const Placed& placed, Holding holding) {
+    return holding != Holding::closingUp ||
+           faultsOf(placed, slackOf(screen.scale)) == std::pair(0, 0);
+  };
   for (;;) {
     // The displays that stand off their own places stand where they would, or else where they join
     // to the desktop the places given by hand that nothing else joins to it, keeping their sides;
-    // or else one whose room such a place took stands against it, off its sides if need be.
+    // or else one whose room such a place took stands against it, off its sides if need be; or
+    // else one whose own place given by hand gave way closes up under such a place.
     std::vector<DisplayId> adrift;
     for (std::size_t way = 0; way < kHoldings.size(); ++way) {
       const Holding holding = kHoldings[way];
@@ -995,7 +1039,7 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
         return std::ranges::count(joined, display) > 0 &&
                !isSupported(display, screen, present, held, with, holding);
       });
-      if (drifting.empty()) {
+      if (drifting.empty() && isSound(with, holding)) {
         placeNewcomers(screen, present, with);
         return with.displays;
       }
@@ -1016,7 +1060,8 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
         std::erase(without, display);
         for (std::size_t way = 0; way < kHoldings.size(); ++way) {
           Placed placed = placeWithPlaces(screen, present, without, {}, kHoldings[way]);
-          if (isSupported(newest, screen, present, without, placed, kHoldings[way])) {
+          if (isSupported(newest, screen, present, without, placed, kHoldings[way]) &&
+              isSound(placed, kHoldings[way])) {
             known[way] = std::move(placed);
             return display;
           }
@@ -1188,9 +1233,12 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
     const std::string& key = memberOf(display).key;
     const bool ownsPlace = places_.contains(key) && presentByKey.at(key) == display;
     if (const auto chosen = chosenPlace(display, screen)) {
+      const bool isHeld = std::ranges::count(held, display) > 0;
+      const bool isAtItsSize = chosen->width == extent.width && chosen->height == extent.height;
       nodes.push_back({.saved = *chosen,
                        .present = extent,
-                       .isFixed = std::ranges::count(held, display) > 0,
+                       .isFixed = isHeld,
+                       .gaveWay = isAtItsSize && !isHeld,
                        .display = display});
     } else if (!ownsPlace) {
       placed.placeless.push_back(display);
@@ -1219,7 +1267,8 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
   const int slack = slackOf(screen.scale);
   std::vector<bool> away(nodes.size());
   for (std::size_t index = 0; index < nodes.size(); ++index) away[index] = isAway(nodes, index);
-  const std::vector<std::size_t> grown = growTree(nodes, away, slack);
+  const std::vector<std::size_t> grown =
+      growTree(nodes, away, slack, holding == Holding::closingUp);
   // Displays that hang on the desktop through present ones come first, at their places; then those
   // that close up beyond a missing one, which must not take the place of one that is present.
   const auto isWhole = [&](std::size_t index) {
@@ -1342,12 +1391,13 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
                                 node.relation.gap, result.rects, result.standing, result.monitors,
                                 node.saved, !isJoinedInPlaces[index], slack, followersOf[index]);
         } else if (relation->gap == 0 && relation->facing > 0) {
-          rect =
-              meetingGivenPlaces(clearOf(besideAnchor(node, nodes[anchor], anchorNow, *relation),
-                                         relation->side, anchorNow, result.rects, result.standing,
-                                         node.saved, !isJoinedInPlaces[index], slack,
-                                         holding != Holding::none, holding == Holding::givenAside),
-                                 result, node.saved, !isJoinedInPlaces[index], slack);
+          rect = meetingGivenPlaces(
+              clearOf(besideAnchor(node, nodes[anchor], anchorNow, *relation), relation->side,
+                      anchorNow, result.rects, result.standing, node.saved,
+                      !isJoinedInPlaces[index], slack,
+                      holding == Holding::given || holding == Holding::givenAside,
+                      holding == Holding::givenAside),
+              result, node.saved, !isJoinedInPlaces[index], slack);
           // Meeting what it hangs on to the pixel, a place in whole points moves by its rounding;
           // not where that takes it off something that it meets at its place, as long as it is
           // joined to the desktop there.

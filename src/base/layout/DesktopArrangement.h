@@ -145,6 +145,10 @@ class DesktopArrangement {
     /// As `given`; and one whose room such a place took may go against that place off its sides,
     /// where that joins more of them.
     givenAside,
+    /// As `none`; and one whose place given by hand gave way closes up as a saved one does, rather
+    /// than hang on another place given by hand that, leaving out the places of missing displays,
+    /// only its own joins to the desktop.
+    closingUp,
   };
 
   /// Every present display that has a place, given or saved; those in `held` stand at the place
