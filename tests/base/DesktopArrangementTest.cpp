@@ -1429,6 +1429,19 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {{"x2 +Phone Phone>1920,767 -Phone +Pad -Pad +Slate +Phone +Tab^ Tab>-1200,317 "
          "Slate>0,1581 ~Tab +Pad",
          {{"Pad", -128, 1080}, {"Phone", 1920, 768}, {"Slate", -128, 2616}}}}},
+      {"one set apart stays at its place rather than meet a place given by hand to the pixel "
+       "against a piece that it keeps off",
+       {},
+       {{"x2 +Right +Pad -Pad +Slate^ -Slate +Tab -Tab +Pad^ +Phone +Slate Slate>3608,-1673 -Slate "
+         "+Tab Pad>3600,1 +Slate -Right",
+         {{"Phone", 1920, -780}, {"Slate", 3608, -1674}, {"Pad", 3600, 1}}}}},
+      {"one that the user joined, at another size, leaves its place to meet what it hangs on "
+       "rather "
+       "than float beside a piece set apart",
+       {},
+       {{"x2 +Right +Slate^ Slate>-379,-1920 +Pad -Slate +Slate ~Slate +Tab ~Tab ~Pad Pad>3600,405 "
+         "Slate>4725,2453 Tab>5668,853 Slate>4033,2453 -Slate +Slate",
+         {{"Slate", 3748, 2453}, {"Pad", 3600, 405}, {"Tab", 5668, 853}}}}},
       {"one that closes up a pixel clear of a piece set apart does not move the pixel to meet a "
        "monitor",
        {},

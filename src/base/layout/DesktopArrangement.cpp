@@ -1391,17 +1391,33 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
                                 node.relation.gap, result.rects, result.standing, result.monitors,
                                 node.saved, !isJoinedInPlaces[index], slack, followersOf[index]);
         } else if (relation->gap == 0 && relation->facing > 0) {
-          rect = meetingGivenPlaces(
-              clearOf(besideAnchor(node, nodes[anchor], anchorNow, *relation), relation->side,
-                      anchorNow, result.rects, result.standing, node.saved,
-                      !isJoinedInPlaces[index], slack,
-                      holding == Holding::given || holding == Holding::givenAside,
-                      holding == Holding::givenAside),
-              result, node.saved, !isJoinedInPlaces[index], slack);
+          const PixelRect beside = besideAnchor(node, nodes[anchor], anchorNow, *relation);
+          // Meeting what it hangs on to the pixel, it may come against a piece set apart from its
+          // own that its place, to within the rounding, keeps off: it stays at its place there, as
+          // long as that keeps it joined to the desktop where the user joined it.
+          const PixelRect atItsPlace{node.saved.x, node.saved.y, beside.width, beside.height};
+          const bool meetsAPieceApart =
+              std::abs(beside.x - atItsPlace.x) <= slack &&
+              std::abs(beside.y - atItsPlace.y) <= slack &&
+              touchesAPieceApart(result.standing, beside, node.saved, !isJoinedInPlaces[index],
+                                 slack) &&
+              !touchesAPieceApart(result.standing, atItsPlace, node.saved, !isJoinedInPlaces[index],
+                                  slack) &&
+              !overlapsAny(atItsPlace, result.rects) &&
+              (!isJoinedInPlaces[index] ||
+               isJoinedWith(atItsPlace, result.rects, result.monitors, 0)) &&
+              keepsSidesOf(result.standing, atItsPlace, node.saved, slack);
+          rect = meetsAPieceApart
+                     ? atItsPlace
+                     : meetingGivenPlaces(
+                           clearOf(beside, relation->side, anchorNow, result.rects, result.standing,
+                                   node.saved, !isJoinedInPlaces[index], slack,
+                                   holding == Holding::given || holding == Holding::givenAside,
+                                   holding == Holding::givenAside),
+                           result, node.saved, !isJoinedInPlaces[index], slack);
           // Meeting what it hangs on to the pixel, a place in whole points moves by its rounding;
           // not where that takes it off something that it meets at its place, as long as it is
           // joined to the desktop there.
-          const PixelRect atItsPlace{node.saved.x, node.saved.y, rect.width, rect.height};
           const bool snapsOffWhatItMeets = std::abs(rect.x - atItsPlace.x) <= slack &&
                                            std::abs(rect.y - atItsPlace.y) <= slack &&
                                            !keepsWhatItMeets(atItsPlace, rect, result.rects);
