@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <numeric>
@@ -143,12 +144,13 @@ bool isAway(const std::vector<Node>& nodes, std::size_t index) {
 
 /// Hangs every place that is not fixed on the nearest one that already hangs, nearest first, and
 /// of those that it meets on an edge, on one that stands there rather than on a missing display's
-/// place, and on one that can stand at its place rather than one of `away`. Where
-/// `gaveWayClosesUp`, a place given by hand that gave way hangs on no place given by hand that is
-/// joined to the desktop only through its own and the places of missing displays, where it can hang
-/// elsewhere. The order in which they were hung, fixed ones first.
-std::vector<std::size_t> growTree(std::vector<Node>& nodes, const std::vector<bool>& away,
-                                  int slack, bool gaveWayClosesUp) {
+/// place, and on one that can stand at its place rather than one of `away`. Where `leansOn` is
+/// given, a place given by hand that gave way hangs on no place given by hand that `leansOn` says
+/// only its own holds up, where it can hang elsewhere. The order in which they were hung, fixed
+/// ones first.
+std::vector<std::size_t> growTree(
+    std::vector<Node>& nodes, const std::vector<bool>& away, int slack,
+    const std::function<bool(std::size_t given, std::size_t node)>& leansOn) {
   std::vector<std::size_t> order;
   std::vector<bool> hung(nodes.size());
   for (std::size_t index = 0; index < nodes.size(); ++index) {
@@ -156,30 +158,6 @@ std::vector<std::size_t> growTree(std::vector<Node>& nodes, const std::vector<bo
     order.push_back(index);
     hung[index] = true;
   }
-  // Hanging on such a place, the one that gave way would stay where the two hold each other up.
-  std::vector<PixelRect> places;
-  std::vector<bool> joined(nodes.size());
-  const auto monitors = static_cast<std::size_t>(
-      std::ranges::find_if(nodes, [](const Node& node) { return !node.isFixed || node.present; }) -
-      nodes.begin());
-  if (gaveWayClosesUp) {
-    for (const Node& node : nodes) places.push_back(node.saved);
-    joined = joinedTo(places, monitors, slack, true);
-  }
-  std::vector<std::optional<bool>> leansOn(gaveWayClosesUp ? nodes.size() * nodes.size() : 0);
-  const auto isHeldUpOnlyBy = [&](std::size_t given, std::size_t node) {
-    std::optional<bool>& known = leansOn[given * nodes.size() + node];
-    if (!known) {
-      // A missing display's place holds up nothing that stands.
-      std::vector<PixelRect> without = places;
-      without[node] = PixelRect{};
-      for (std::size_t other = 0; other < nodes.size(); ++other) {
-        if (!nodes[other].isFixed && !nodes[other].present) without[other] = PixelRect{};
-      }
-      known = !joinedTo(without, monitors, slack, true)[given];
-    }
-    return *known;
-  };
   while (order.size() < nodes.size()) {
     using Rank = std::tuple<bool, long long, bool, bool, bool, int, bool, std::size_t, std::size_t>;
     std::optional<Rank> best;
@@ -197,8 +175,8 @@ std::vector<std::size_t> growTree(std::vector<Node>& nodes, const std::vector<bo
         const Node& other = nodes[order[position]];
         const bool meetsOneThatStands = relation.facing > 0 && (other.isFixed || other.present);
         const bool isGiven = other.isFixed && other.present;
-        const bool leansOnIt = gaveWayClosesUp && nodes[node].gaveWay && isGiven &&
-                               joined[order[position]] && isHeldUpOnlyBy(order[position], node);
+        const bool leansOnIt =
+            leansOn && nodes[node].gaveWay && isGiven && leansOn(order[position], node);
         const Rank rank{leansOnIt,
                         relation.cost,
                         !meetsOneThatStands,
@@ -1267,8 +1245,34 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
   const int slack = slackOf(screen.scale);
   std::vector<bool> away(nodes.size());
   for (std::size_t index = 0; index < nodes.size(); ++index) away[index] = isAway(nodes, index);
-  const std::vector<std::size_t> grown =
-      growTree(nodes, away, slack, holding == Holding::closingUp);
+  std::vector<PixelRect> places;
+  places.reserve(nodes.size());
+  for (const Node& node : nodes) places.push_back(node.saved);
+  const std::vector<bool> isJoinedInPlaces = joinedTo(places, placed.monitors, slack, true);
+  // A place given by hand that the places join to the desktop, but that without one other's place
+  // and those of missing displays, which hold up nothing that stands, would float: hanging on it,
+  // the one that gave way would stay where the two hold each other up.
+  std::vector<PixelRect> standingPlaces;
+  std::vector<std::optional<bool>> leaning;
+  const auto isHeldUpOnlyBy = [&](std::size_t given, std::size_t node) {
+    if (!isJoinedInPlaces[given]) return false;
+    if (standingPlaces.empty()) {
+      standingPlaces = places;
+      for (std::size_t other = 0; other < nodes.size(); ++other) {
+        if (!nodes[other].isFixed && !nodes[other].present) standingPlaces[other] = PixelRect{};
+      }
+      leaning.resize(nodes.size() * nodes.size());
+    }
+    std::optional<bool>& known = leaning[given * nodes.size() + node];
+    if (!known) {
+      std::vector<PixelRect> without = standingPlaces;
+      without[node] = PixelRect{};
+      known = !joinedTo(without, placed.monitors, slack, true)[given];
+    }
+    return *known;
+  };
+  const std::vector<std::size_t> grown = growTree(
+      nodes, away, slack, holding == Holding::closingUp ? std::function(isHeldUpOnlyBy) : nullptr);
   // Displays that hang on the desktop through present ones come first, at their places; then those
   // that close up beyond a missing one, which must not take the place of one that is present.
   const auto isWhole = [&](std::size_t index) {
@@ -1277,10 +1281,6 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
     }
     return true;
   };
-  std::vector<PixelRect> places;
-  places.reserve(nodes.size());
-  for (const Node& node : nodes) places.push_back(node.saved);
-  const std::vector<bool> isJoinedInPlaces = joinedTo(places, placed.monitors, slack, true);
   std::vector<std::size_t> whole;
   std::ranges::copy_if(grown, std::back_inserter(whole), isWhole);
   // A display that cannot stand at its place, at another size than that or under a monitor, and
