@@ -1392,21 +1392,26 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
                                 node.saved, !isJoinedInPlaces[index], slack, followersOf[index]);
         } else if (relation->gap == 0 && relation->facing > 0) {
           const PixelRect beside = besideAnchor(node, nodes[anchor], anchorNow, *relation);
+          const PixelRect atItsPlace{node.saved.x, node.saved.y, beside.width, beside.height};
+          const auto isRoundedFromItsPlace = [&](const PixelRect& at) {
+            return std::abs(at.x - atItsPlace.x) <= slack && std::abs(at.y - atItsPlace.y) <= slack;
+          };
+          // Whether it can stay at its place: clear there, on its sides, off the pieces set apart
+          // from its own and, where it must be, joined to the desktop.
+          const auto canStayAtItsPlace = [&](bool mustBeJoined) {
+            return !overlapsAny(atItsPlace, result.rects) &&
+                   (!mustBeJoined || isJoinedWith(atItsPlace, result.rects, result.monitors, 0)) &&
+                   !touchesAPieceApart(result.standing, atItsPlace, node.saved,
+                                       !isJoinedInPlaces[index], slack) &&
+                   keepsSidesOf(result.standing, atItsPlace, node.saved, slack);
+          };
           // Meeting what it hangs on to the pixel, it may come against a piece set apart from its
           // own that its place, to within the rounding, keeps off: it stays at its place there, as
           // long as that keeps it joined to the desktop where the user joined it.
-          const PixelRect atItsPlace{node.saved.x, node.saved.y, beside.width, beside.height};
-          const bool meetsAPieceApart =
-              std::abs(beside.x - atItsPlace.x) <= slack &&
-              std::abs(beside.y - atItsPlace.y) <= slack &&
-              touchesAPieceApart(result.standing, beside, node.saved, !isJoinedInPlaces[index],
-                                 slack) &&
-              !touchesAPieceApart(result.standing, atItsPlace, node.saved, !isJoinedInPlaces[index],
-                                  slack) &&
-              !overlapsAny(atItsPlace, result.rects) &&
-              (!isJoinedInPlaces[index] ||
-               isJoinedWith(atItsPlace, result.rects, result.monitors, 0)) &&
-              keepsSidesOf(result.standing, atItsPlace, node.saved, slack);
+          const bool meetsAPieceApart = isRoundedFromItsPlace(beside) &&
+                                        touchesAPieceApart(result.standing, beside, node.saved,
+                                                           !isJoinedInPlaces[index], slack) &&
+                                        canStayAtItsPlace(isJoinedInPlaces[index]);
           rect = meetsAPieceApart
                      ? atItsPlace
                      : meetingGivenPlaces(
@@ -1418,14 +1423,8 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
           // Meeting what it hangs on to the pixel, a place in whole points moves by its rounding;
           // not where that takes it off something that it meets at its place, as long as it is
           // joined to the desktop there.
-          const bool snapsOffWhatItMeets = std::abs(rect.x - atItsPlace.x) <= slack &&
-                                           std::abs(rect.y - atItsPlace.y) <= slack &&
-                                           !keepsWhatItMeets(atItsPlace, rect, result.rects);
-          if (snapsOffWhatItMeets && !overlapsAny(atItsPlace, result.rects) &&
-              isJoinedWith(atItsPlace, result.rects, result.monitors, 0) &&
-              !touchesAPieceApart(result.standing, atItsPlace, node.saved, !isJoinedInPlaces[index],
-                                  slack) &&
-              keepsSidesOf(result.standing, atItsPlace, node.saved, slack)) {
+          if (isRoundedFromItsPlace(rect) && !keepsWhatItMeets(atItsPlace, rect, result.rects) &&
+              canStayAtItsPlace(true)) {
             rect = atItsPlace;
           }
           // Those that hang on it may need one that closes up to stand off what it closes up to,
