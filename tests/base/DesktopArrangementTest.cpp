@@ -1436,8 +1436,7 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          "+Tab Pad>3600,1 +Slate -Right",
          {{"Phone", 1920, -780}, {"Slate", 3608, -1674}, {"Pad", 3600, 1}}}}},
       {"one that the user joined, at another size, leaves its place to meet what it hangs on "
-       "rather "
-       "than float beside a piece set apart",
+       "rather than float beside a piece set apart",
        {},
        {{"x2 +Right +Slate^ Slate>-379,-1920 +Pad -Slate +Slate ~Slate +Tab ~Tab ~Pad Pad>3600,405 "
          "Slate>4725,2453 Tab>5668,853 Slate>4033,2453 -Slate +Slate",
