@@ -1551,6 +1551,15 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {{"x1 +Slate ~Slate +Phone Phone>1893,-390 ~Phone +Tab^ -Tab Slate>969,1080 +Tab +Pad^ "
          "Slate>2735,-960 Phone>3335,-1062 Tab>1920,962 ~Slate",
          {{"Pad", 2720, 0}, {"Phone", 3695, -844}, {"Slate", 2735, -600}, {"Tab", 1920, 962}}}}},
+      {"one turned off its place given by hand stays where one that hangs on it, at its own place, "
+       "joins the places given, rather than go to meet them and carry that one off",
+       {},
+       {{"x1.5 +Above +Tab x2 Tab>-1600,-534 +Slate +Phone +Pad ~Slate Phone>-2444,-1314 "
+         "Slate>-3551,-3234 ~Tab -Phone +Phone Pad>-2351,-3155",
+         {{"Tab", -1200, -534},
+          {"Phone", -2444, -1314},
+          {"Slate", -3551, -3234},
+          {"Pad", -2351, -3155}}}}},
       {"ours move clear of a monitor that the user plugs in, which stays",
        {{"Tab", 1920, 0}, {"Slate", 2720, 0}},
        {{"+Tab +Slate", {{"Tab", 1920, 0}, {"Slate", 2720, 0}}},

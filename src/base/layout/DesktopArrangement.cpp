@@ -439,11 +439,13 @@ bool isJoinedWith(const PixelRect& rect, const std::vector<PixelRect>& rects, st
 /// nearest such place against anything that joins the anchor. Where `holdsGiven`, one that would
 /// not stand at its own place goes first to the nearest of those places that joins the most places
 /// given by hand to the user's monitors, where one does; and where `standsAside`, one whose room
-/// such a place took goes against it where that joins more of them, though off its sides.
+/// such a place took goes against it where that joins more of them, though off its sides. In
+/// counting them, the `followers`, which hang on it, stand at their own places where they are
+/// clear there and meet it: it need not go to meet a place given that one of them holds up.
 PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
                   const std::vector<PixelRect>& placed, const std::vector<Standing>& standing,
                   const PixelRect& saved, bool isApart, int slack, bool holdsGiven,
-                  bool standsAside) {
+                  bool standsAside, const std::vector<Standing>& followers) {
   std::vector<PixelRect> keptOff;
   for (const Standing& other : standing) {
     if (keepsOff(other, saved, isApart, slack)) keptOff.push_back(other.now);
@@ -476,7 +478,28 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
   const auto monitors = static_cast<std::size_t>(std::ranges::count_if(
       standing, [](const Standing& other) { return other.hold == Hold::monitor; }));
   const auto givenJoined = [&](const std::optional<PixelRect>& candidate) {
-    const std::vector<bool> joined = joinedTo(placed, monitors, 0, false, candidate);
+    std::vector<PixelRect> rects = placed;
+    if (candidate) {
+      rects.push_back(*candidate);
+      // Those that hang on it may stay at their own places against it: each that is clear there
+      // and meets it, or meets another that stays so.
+      const auto newcomers = static_cast<std::ptrdiff_t>(placed.size());
+      std::vector<bool> stays(followers.size());
+      for (bool more = true; more;) {
+        more = false;
+        for (std::size_t index = 0; index < followers.size(); ++index) {
+          const PixelRect& place = followers[index].now;
+          const auto meets = [&](const PixelRect& other) { return place.touches(other); };
+          if (stays[index] || overlapsAny(place, rects) ||
+              std::ranges::none_of(rects.begin() + newcomers, rects.end(), meets)) {
+            continue;
+          }
+          stays[index] = more = true;
+          rects.push_back(place);
+        }
+      }
+    }
+    const std::vector<bool> joined = joinedTo(rects, monitors);
     int given = 0;
     for (std::size_t index = 0; index < standing.size(); ++index) {
       if (joined[index] && standing[index].hold == Hold::givenPlace) ++given;
@@ -1418,7 +1441,7 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
                            clearOf(beside, relation->side, anchorNow, result.rects, result.standing,
                                    node.saved, !isJoinedInPlaces[index], slack,
                                    holding == Holding::given || holding == Holding::givenAside,
-                                   holding == Holding::givenAside),
+                                   holding == Holding::givenAside, followersOf[index]),
                            result, node.saved, !isJoinedInPlaces[index], slack);
           // Meeting what it hangs on to the pixel, a place in whole points moves by its rounding;
           // not where that takes it off something that it meets at its place, as long as it is
