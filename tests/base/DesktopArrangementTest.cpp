@@ -1560,6 +1560,13 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
           {"Phone", -2444, -1314},
           {"Slate", -3551, -3234},
           {"Pad", -2351, -3155}}}}},
+      {"one whose place given by hand gave way, meeting no other place, leaves the room of one "
+       "that stands at another size than its place, which holds up what the user put against it "
+       "since",
+       {},
+       {{"x2 +Tab +Slate +Pad ~Pad Pad>-926,1080 +Phone Slate>-2846,1385 -Pad Phone>524,1200 ~Tab "
+         "+Pad Tab>-4046,16",
+         {{"Tab", -4046, 16}, {"Slate", -2846, 1385}, {"Pad", -926, 1080}, {"Phone", 524, 2736}}}}},
       {"ours move clear of a monitor that the user plugs in, which stays",
        {{"Tab", 1920, 0}, {"Slate", 2720, 0}},
        {{"+Tab +Slate", {{"Tab", 1920, 0}, {"Slate", 2720, 0}}},

@@ -1308,10 +1308,17 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
   std::ranges::copy_if(grown, std::back_inserter(whole), isWhole);
   // A display that cannot stand at its place, at another size than that or under a monitor, and
   // what hangs on it, stand after those joined to the desktop: its place says nothing of where it
-  // has room, and it must not push one that can stand at its own place off it.
+  // has room, and it must not push one that can stand at its own place off it. So does one whose
+  // place given by hand gave way and meets no other place: the user put it against something that
+  // has gone from there since, and the room that it would take back may hold up places given
+  // later.
+  const auto meetsNoPlace = [&](std::size_t index) {
+    return std::ranges::none_of(
+        places, [&](const PixelRect& other) { return other.touches(places[index], slack); });
+  };
   const auto isOrHangsOnOneAway = [&](std::size_t index) {
     for (std::optional<std::size_t> at = index; at && !nodes[*at].isFixed; at = nodes[*at].parent) {
-      if (away[*at]) return true;
+      if (away[*at] || (nodes[*at].gaveWay && meetsNoPlace(*at))) return true;
     }
     return false;
   };
