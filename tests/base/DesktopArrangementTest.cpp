@@ -1567,6 +1567,11 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {{"x2 +Tab +Slate +Pad ~Pad Pad>-926,1080 +Phone Slate>-2846,1385 -Pad Phone>524,1200 ~Tab "
          "+Pad Tab>-4046,16",
          {{"Tab", -4046, 16}, {"Slate", -2846, 1385}, {"Pad", -926, 1080}, {"Phone", 524, 2736}}}}},
+      {"one that finds no room on every side keeps those of the main monitor and of ours, rather "
+       "than go round a display given by hand that it lies beside",
+       {},
+       {{"+Pad +Tab x2 +Right +Above Tab>1440,-1582 ~Tab Pad>3039,-1536 -Tab +Tab",
+         {{"Pad", 3039, -1536}, {"Tab", 1439, -2100}}}}},
       {"ours move clear of a monitor that the user plugs in, which stays",
        {{"Tab", 1920, 0}, {"Slate", 2720, 0}},
        {{"+Tab +Slate", {{"Tab", 1920, 0}, {"Slate", 2720, 0}}},

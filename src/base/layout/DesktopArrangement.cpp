@@ -433,15 +433,17 @@ bool isJoinedWith(const PixelRect& rect, const std::vector<PixelRect>& rects, st
 }
 
 /// Where `rect`, which touches `anchor` on `side`, goes clear of what stands: out on its side past
-/// whatever is in the way. Where that leaves it apart from the anchor and whatever joins it, or
-/// on another side of something that stands than its `saved` place lies of that one's place, then
-/// the nearest place along the anchor's edge where it is clear and keeps those sides; or else the
-/// nearest such place against anything that joins the anchor. Where `holdsGiven`, one that would
-/// not stand at its own place goes first to the nearest of those places that joins the most places
-/// given by hand to the user's monitors, where one does; and where `standsAside`, one whose room
-/// such a place took goes against it where that joins more of them, though off its sides. In
-/// counting them, the `followers`, which hang on it, stand at their own places where they are
-/// clear there and meet it: it need not go to meet a place given that one of them holds up.
+/// whatever is in the way. Where that leaves it apart from the anchor and whatever joins it, or on
+/// another side of something that stands than its `saved` place lies of that one's place, then the
+/// nearest place along the anchor's edge where it is clear and keeps those sides; or else the
+/// nearest such place against anything that joins the anchor; or else, where another monitor than
+/// the main one leaves no such place, for one at the size of its place, one that keeps only the
+/// sides of the main monitor and of ours. Where `holdsGiven`, one that would not stand at its own
+/// place goes first to the nearest of those places that joins the most places given by hand to the
+/// user's monitors, where one does; and where `standsAside`, one whose room such a place took goes
+/// against it where that joins more of them, though off its sides. In counting them, the
+/// `followers`, which hang on it, stand at their own places where they are clear there and meet it:
+/// it need not go to meet a place given that one of them holds up.
 PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
                   const std::vector<PixelRect>& placed, const std::vector<Standing>& standing,
                   const PixelRect& saved, bool isApart, int slack, bool holdsGiven,
@@ -466,11 +468,12 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
     return false;
   };
   // What must hold of a place besides being clear and joined: its sides and the pieces first,
-  // then the pieces only, then neither.
+  // then the pieces only, then neither; the sides of each of `sides`.
   int musts = 2;
+  const std::vector<Standing>* sides = &standing;
   const auto fits = [&](const PixelRect& candidate) {
     return !overlapsAny(candidate, placed) && (musts < 1 || !touchesApart(candidate)) &&
-           (musts < 2 || keepsSidesOf(standing, candidate, saved, slack)) &&
+           (musts < 2 || keepsSidesOf(*sides, candidate, saved, slack)) &&
            isJoinedToTheAnchor(candidate);
   };
   // How many places given by hand stand joined to the user's monitors, with a display at
@@ -598,6 +601,25 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
   if (isApart && !overlapsAny(atItsPlace, placed) && !touchesApart(atItsPlace) &&
       keepsSidesOf(standing, atItsPlace, saved, slack)) {
     return atItsPlace;
+  }
+  // A monitor that the user plugs in and out says less of where a display belongs than the main
+  // monitor and the other displays do: where it leaves no room on every side, the sides of those,
+  // for a display at the size of its place, which the sides were read from.
+  if (monitors > 1 && rect.width == saved.width && rect.height == saved.height) {
+    std::vector<Standing> withoutOtherMonitors = standing;
+    withoutOtherMonitors.erase(
+        withoutOtherMonitors.begin() + 1,
+        withoutOtherMonitors.begin() + static_cast<std::ptrdiff_t>(monitors));
+    sides = &withoutOtherMonitors;
+    std::optional<PixelRect> found = nearest(alongAnchor);
+    if (!found) found = nearest(againstAny);
+    if (!found && !keptOff.empty()) {
+      const auto [alongAnchorOff, againstAnyOff] = candidates(keptOff);
+      found = nearest(alongAnchorOff);
+      if (!found) found = nearest(againstAnyOff);
+    }
+    sides = &standing;
+    if (found) return *found;
   }
   // A display of another size, or one whose side a place given by hand has taken, may find no
   // such place: staying joined, and keeping apart what the user set apart, come before its sides.
