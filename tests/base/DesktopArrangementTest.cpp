@@ -1572,6 +1572,13 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {},
        {{"+Pad +Tab x2 +Right +Above Tab>1440,-1582 ~Tab Pad>3039,-1536 -Tab +Tab",
          {{"Pad", 3039, -1536}, {"Tab", 1439, -2100}}}}},
+      {"one that closes up onto a place given by hand that floats keeps its side of the main "
+       "monitor, against that monitor",
+       {},
+       {{"x2 +Pad +Phone ~Phone +Slate -Slate +Tab +Slate^ -Phone Slate>-1200,1672 +Phone "
+         "Pad>1600,1901 -Pad +Pad -Slate +Slate Slate>-1920,324 ~Phone Phone>2589,214 Tab>0,1112 "
+         "-Slate -Pad",
+         {{"Phone", 1920, 182}, {"Tab", 0, 1080}}}}},
       {"ours move clear of a monitor that the user plugs in, which stays",
        {{"Tab", 1920, 0}, {"Slate", 2720, 0}},
        {{"+Tab +Slate", {{"Tab", 1920, 0}, {"Slate", 2720, 0}}},

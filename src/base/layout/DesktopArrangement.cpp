@@ -436,14 +436,15 @@ bool isJoinedWith(const PixelRect& rect, const std::vector<PixelRect>& rects, st
 /// whatever is in the way. Where that leaves it apart from the anchor and whatever joins it, or on
 /// another side of something that stands than its `saved` place lies of that one's place, then the
 /// nearest place along the anchor's edge where it is clear and keeps those sides; or else the
-/// nearest such place against anything that joins the anchor; or else, where another monitor than
-/// the main one leaves no such place, for one at the size of its place, one that keeps only the
-/// sides of the main monitor and of ours. Where `holdsGiven`, one that would not stand at its own
-/// place goes first to the nearest of those places that joins the most places given by hand to the
-/// user's monitors, where one does; and where `standsAside`, one whose room such a place took goes
-/// against it where that joins more of them, though off its sides. In counting them, the
-/// `followers`, which hang on it, stand at their own places where they are clear there and meet it:
-/// it need not go to meet a place given that one of them holds up.
+/// nearest such place against anything that joins the anchor or, where it is not `isApart`, the
+/// user's monitors; or else, where another monitor than the main one leaves no such place, for one
+/// at the size of its place, one that keeps only the sides of the main monitor and of ours. Where
+/// `holdsGiven`, one that would not stand at its own place goes first to the nearest of those
+/// places that joins the most places given by hand to the user's monitors, where one does; and
+/// where `standsAside`, one whose room such a place took goes against it where that joins more of
+/// them, though off its sides. In counting them, the `followers`, which hang on it, stand at their
+/// own places where they are clear there and meet it: it need not go to meet a place given that one
+/// of them holds up.
 PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
                   const std::vector<PixelRect>& placed, const std::vector<Standing>& standing,
                   const PixelRect& saved, bool isApart, int slack, bool holdsGiven,
@@ -457,10 +458,14 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
                                [&](const PixelRect& other) { return other.touches(candidate); });
   };
   const PixelRect out = slideClear(rect, side, placed);
-  // What joins the anchor: a place joins it where it touches one of those.
+  // What joins the anchor: a place joins it where it touches one of those. One that the user
+  // joined to the desktop may join the user's monitors instead, which come first in `placed`: an
+  // anchor given by hand may yet give way.
+  const auto monitors = static_cast<std::size_t>(std::ranges::count_if(
+      standing, [](const Standing& other) { return other.hold == Hold::monitor; }));
   std::vector<PixelRect> fromAnchor{anchor};
   fromAnchor.insert(fromAnchor.end(), placed.begin(), placed.end());
-  const std::vector<bool> joinsTheAnchor = joinedTo(fromAnchor, 1);
+  const std::vector<bool> joinsTheAnchor = joinedTo(fromAnchor, isApart ? 1 : 1 + monitors);
   const auto isJoinedToTheAnchor = [&](const PixelRect& candidate) {
     for (std::size_t index = 0; index < fromAnchor.size(); ++index) {
       if (joinsTheAnchor[index] && fromAnchor[index].touches(candidate)) return true;
@@ -478,8 +483,6 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
   };
   // How many places given by hand stand joined to the user's monitors, with a display at
   // `candidate` if any: one that nothing joins to them gives way.
-  const auto monitors = static_cast<std::size_t>(std::ranges::count_if(
-      standing, [](const Standing& other) { return other.hold == Hold::monitor; }));
   const auto givenJoined = [&](const std::optional<PixelRect>& candidate) {
     std::vector<PixelRect> rects = placed;
     if (candidate) {
