@@ -32,37 +32,40 @@ namespace tessary {
 ///
 /// Those that hang on the desktop through present displays only are placed first, so that one
 /// closing up never takes the place of one that is present; of those, one that cannot stand at its
-/// place, at another size or under a monitor, and those that hang on it go after those joined to
-/// the desktop, so that it pushes none off a place where it could stand, and one set apart that
-/// came after it still goes after it, finding room around them as it does around those that close
-/// up. Of those that close up, the ones that the user joined to the desktop go before those set
-/// apart, which find room around them; and of those, the one whose place lies nearest to what it
-/// closes up to goes first, unless another order leaves more of them on their sides and joined. A
-/// display that would overlap one placed before it slides further out on its side until it is
-/// clear. Where out there it would touch nothing, or lie on another side of something placed than
-/// its place lies of that one's place, or touch a piece that the saved places set apart from its
-/// own, it goes to the nearest place along the edge of what it hangs on where none of that happens,
-/// or else against anything joined to that, or else a pixel clear of such a piece. One set apart
+/// place, at another size or under a monitor, or whose place given by hand gave way and meets no
+/// other place, and those that hang on it go after those joined to the desktop, so that it pushes
+/// none off a place where it could stand, nor takes back room that may hold up places given since,
+/// and one set apart that came after it still goes after it, finding room around them as it does
+/// around those that close up. Of those that close up, the ones that the user joined to the desktop
+/// go before those set apart, which find room around them; and of those, the one whose place lies
+/// nearest to what it closes up to goes first, unless another order leaves more of them on their
+/// sides and joined. A display that would overlap one placed before it slides further out on its
+/// side until it is clear. Where out there it would touch nothing, or lie on another side of
+/// something placed than its place lies of that one's place, or touch a piece that the saved places
+/// set apart from its own, it goes to the nearest place along the edge of what it hangs on where
+/// none of that happens, or else against anything joined to that or, for one that the user joined
+/// to the desktop, to the user's monitors, or else a pixel clear of such a piece. One set apart
 /// that finds no such place stays where its place is, where that is clear and keeps its sides; so
 /// does one set apart whose place meets where a display stands that cannot stand at its own place.
-/// Else staying joined comes first, then keeping the pieces apart, out where it came clear or along
-/// the edge, whichever lies nearer. One set apart keeps its gap from what it slides past, or a
-/// pixel where the room is narrower, or lines up with an edge that it clears on the other axis,
-/// touches nothing, keeps those sides as well, and closes up only as far as those that hang on it
-/// find room and keep their sides; where no place keeps them all, its side of a monitor other than
-/// the main one gives way first. One that closes up beside a missing display goes along what it
-/// closes up to only as far as leaves room to the displays that hang on it, or stands off it,
-/// joined through one of those or against something else, where only that leaves them on their
-/// sides and off the pieces set apart from theirs. Once all stand, one that could stand at its
-/// place but stands off it and off a side of something moves to the nearest spot against anything
-/// that stands where it keeps every side and leaves nothing joined to the desktop apart, where that
-/// leaves fewer of them off their sides or floating. With every saved display present at its saved
-/// size, each stands exactly at its place. Places in whole points meet pixels only to within a
-/// pixel or two, and that much apart or overlapping, two places touch; one that hangs on or closes
-/// up onto a monitor or a place given by hand that near moves by that little to meet it to the
-/// pixel, unless that takes it onto a piece set apart from its own, or off something that it meets
-/// at its place where it is joined to the desktop there, or off a side that it keeps of what
-/// stands.
+/// Where a monitor other than the main one leaves no such place, one at the size of its place goes
+/// to the nearest that keeps only the sides of the main monitor and of ours. Else staying joined
+/// comes first, then keeping the pieces apart, out where it came clear or along the edge, whichever
+/// lies nearer. One set apart keeps its gap from what it slides past, or a pixel where the room is
+/// narrower, or lines up with an edge that it clears on the other axis, touches nothing, keeps
+/// those sides as well, and closes up only as far as those that hang on it find room and keep their
+/// sides; where no place keeps them all, its side of a monitor other than the main one gives way
+/// first. One that closes up beside a missing display goes along what it closes up to only as far
+/// as leaves room to the displays that hang on it, or stands off it, joined through one of those or
+/// against something else, where only that leaves them on their sides and off the pieces set apart
+/// from theirs. Once all stand, one that could stand at its place but stands off it and off a side
+/// of something moves to the nearest spot against anything that stands where it keeps every side
+/// and leaves nothing joined to the desktop apart, where that leaves fewer of them off their sides
+/// or floating. With every saved display present at its saved size, each stands exactly at its
+/// place. Places in whole points meet pixels only to within a pixel or two, and that much apart or
+/// overlapping, two places touch; one that hangs on or closes up onto a monitor or a place given by
+/// hand that near moves by that little to meet it to the pixel, unless that takes it onto a piece
+/// set apart from its own, or off something that it meets at its place where it is joined to the
+/// desktop there, or off a side that it keeps of what stands.
 ///
 /// A place that the user gives by hand stays to the pixel, as fixed as a monitor, while the display
 /// keeps its size there, the place is clear of the user's monitors and of newer such places, and it
