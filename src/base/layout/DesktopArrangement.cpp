@@ -591,13 +591,17 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
     if (best) return *best;
     if (fits(out)) return out;
   }
-  if (const auto along = nearest(alongAnchor)) return *along;
-  if (const auto against = nearest(againstAny)) return *against;
-  if (!keptOff.empty()) {
+  // Along the anchor's edge, then against anything joined to it, then a pixel off those that it
+  // must not touch.
+  const auto nearestOfAll = [&]() -> std::optional<PixelRect> {
+    if (const auto along = nearest(alongAnchor)) return along;
+    if (const auto against = nearest(againstAny)) return against;
+    if (keptOff.empty()) return std::nullopt;
     const auto [alongAnchorOff, againstAnyOff] = candidates(keptOff);
-    if (const auto along = nearest(alongAnchorOff)) return *along;
-    if (const auto against = nearest(againstAnyOff)) return *against;
-  }
+    if (const auto along = nearest(alongAnchorOff)) return along;
+    return nearest(againstAnyOff);
+  };
+  if (const auto found = nearestOfAll()) return *found;
   // One set apart need not touch anything: rather than leave a side, it stays where its place is,
   // where that is clear and keeps them all.
   const PixelRect atItsPlace{saved.x, saved.y, rect.width, rect.height};
@@ -614,13 +618,7 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
         withoutOtherMonitors.begin() + 1,
         withoutOtherMonitors.begin() + static_cast<std::ptrdiff_t>(monitors));
     sides = &withoutOtherMonitors;
-    std::optional<PixelRect> found = nearest(alongAnchor);
-    if (!found) found = nearest(againstAny);
-    if (!found && !keptOff.empty()) {
-      const auto [alongAnchorOff, againstAnyOff] = candidates(keptOff);
-      found = nearest(alongAnchorOff);
-      if (!found) found = nearest(againstAnyOff);
-    }
+    const std::optional<PixelRect> found = nearestOfAll();
     sides = &standing;
     if (found) return *found;
   }
