@@ -1579,6 +1579,29 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          "Pad>1600,1901 -Pad +Pad -Slate +Slate Slate>-1920,324 ~Phone Phone>2589,214 Tab>0,1112 "
          "-Slate -Pad",
          {{"Phone", 1920, 182}, {"Tab", 0, 1080}}}}},
+      {"one whose place a monitor covers in part stands off it on the side where the least of it "
+       "lies under it, not set apart beside a display far off",
+       {},
+       {{"x1 +Tab +Phone ~Phone Tab>-642,1080 Phone>1920,696 +Pad x2 +Slate^ Slate>-1200,-168 "
+         "-Slate -Phone +Slate Pad>1920,740 Slate>0,1307 +Phone x1.5 Tab>-1200,352 ~Phone",
+         {{"Pad", 1920, -108}, {"Phone", 2880, 1044}, {"Slate", 0, 1080}}},
+        {"Tab>3465,1722",
+         {{"Pad", 1920, -108}, {"Phone", 2880, 1044}, {"Slate", 0, 1080}, {"Tab", 3465, 1722}}}}},
+      {"one whose place given by hand a monitor plugged in since covers hangs on that monitor, not "
+       "on one that the user moves",
+       {},
+       {{"x2 +Phone^ +Tab^ Phone>-780,-323 +Slate x1.5 -Phone +Phone Phone>-837,-1485 "
+         "Tab>-1370,-900 Slate>843,1080 -Tab +Tab Tab>2283,1929 Phone>1017,2372 Slate>1920,-16 "
+         "+Pad -Tab Pad>2686,884 +Right +Tab",
+         {{"Pad", 3483, 1050}, {"Tab", 2283, 1929}}},
+        {"Slate>519,1472",
+         {{"Pad", 3483, 1050}, {"Phone", 1017, 2372}, {"Slate", 519, 1472}, {"Tab", 2283, 1929}}}}},
+      {"one whose place a monitor covers hangs on that monitor, not apart from a place given "
+       "nearer to it",
+       {},
+       {{"x2 +Slate +Left +Phone ~Phone Slate>-656,1080 x1 Phone>-412,1024 +Tab -Left",
+         {{"Slate", -22, 1080}}},
+        {"Tab>-1212,1405", {{"Phone", -412, 1024}, {"Slate", -22, 1080}, {"Tab", -1212, 1405}}}}},
       {"ours move clear of a monitor that the user plugs in, which stays",
        {{"Tab", 1920, 0}, {"Slate", 2720, 0}},
        {{"+Tab +Slate", {{"Tab", 1920, 0}, {"Slate", 2720, 0}}},

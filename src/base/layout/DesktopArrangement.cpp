@@ -63,6 +63,19 @@ Relation relationOf(const PixelRect& rect, const PixelRect& anchor, int slack) {
   return {Side::right, 0, common.height, kOverlapCost};
 }
 
+/// How `rect`, over part of which a monitor at `monitor` lies, stands off it: on the side where the
+/// least of it lies over the monitor, as far from it as it must move to clear it.
+Relation relationOffMonitor(const PixelRect& rect, const PixelRect& monitor) {
+  const PixelRect common = rect.intersection(monitor);
+  const std::array<std::pair<int, Side>, 4> moves{{{rect.right() - monitor.x, Side::left},
+                                                   {monitor.right() - rect.x, Side::right},
+                                                   {rect.bottom() - monitor.y, Side::above},
+                                                   {monitor.bottom() - rect.y, Side::below}}};
+  const auto [distance, side] =
+      *std::ranges::min_element(moves, {}, [](const auto& move) { return move.first; });
+  return {side, 0, isHorizontal(side) ? common.height : common.width, distance};
+}
+
 /// `rect` moved along the side's axis until it lies on that side of `anchor`, `gap` away.
 PixelRect against(PixelRect rect, Side side, const PixelRect& anchor, int gap = 0) {
   if (side == Side::left) rect.x = anchor.x - rect.width - gap;
@@ -153,6 +166,13 @@ std::vector<std::size_t> growTree(
     const std::function<bool(std::size_t given, std::size_t node)>& leansOn) {
   std::vector<std::size_t> order;
   std::vector<bool> hung(nodes.size());
+  std::vector<bool> isUnderAMonitor(nodes.size());
+  for (std::size_t node = 0; node < nodes.size(); ++node) {
+    isUnderAMonitor[node] = std::ranges::any_of(nodes, [&](const Node& monitor) {
+      return monitor.isFixed && !monitor.present &&
+             relationOf(nodes[node].saved, monitor.saved, slack).cost >= kOverlapCost;
+    });
+  }
   for (std::size_t index = 0; index < nodes.size(); ++index) {
     if (!nodes[index].isFixed) continue;
     order.push_back(index);
@@ -165,20 +185,28 @@ std::vector<std::size_t> growTree(
     for (std::size_t node = 0; node < nodes.size(); ++node) {
       if (hung[node]) continue;
       for (std::size_t position = 0; position < order.size(); ++position) {
-        const Relation relation =
-            relationOf(nodes[node].saved, nodes[order[position]].saved, slack);
+        const Node& other = nodes[order[position]];
+        Relation relation = relationOf(nodes[node].saved, other.saved, slack);
+        // A place that a monitor covers in part was joined to the desktop: it hangs on that
+        // monitor, on the side where the least of it lies under it, or on another only where it
+        // meets that one's place, never set apart across a gap.
+        if (relation.cost >= kOverlapCost && other.isFixed && !other.present) {
+          relation = relationOffMonitor(nodes[node].saved, other.saved);
+        }
+        const bool isApartFromIt = relation.gap > 0 || relation.facing <= 0;
+        const long long cost =
+            relation.cost + (isUnderAMonitor[node] && isApartFromIt ? kOverlapCost : 0);
         // Where asked, not on a place given by hand that only its own holds up; then nearest
         // first; then an edge with one that stands there before one with a missing display's
         // place; then one that stands on its own before a place given by hand, which would carry
         // off what the user left elsewhere; then one that can stand at its place before one that
         // cannot and gives way; then the longer edge; beside before above or below; then older.
-        const Node& other = nodes[order[position]];
         const bool meetsOneThatStands = relation.facing > 0 && (other.isFixed || other.present);
         const bool isGiven = other.isFixed && other.present;
         const bool leansOnIt =
             leansOn && nodes[node].gaveWay && isGiven && leansOn(order[position], node);
         const Rank rank{leansOnIt,
-                        relation.cost,
+                        cost,
                         !meetsOneThatStands,
                         isGiven,
                         away[order[position]],
