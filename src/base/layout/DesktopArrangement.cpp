@@ -166,12 +166,17 @@ std::vector<std::size_t> growTree(
     const std::function<bool(std::size_t given, std::size_t node)>& leansOn) {
   std::vector<std::size_t> order;
   std::vector<bool> hung(nodes.size());
+  // A place that a monitor covers wholly says nothing of where it belongs, and goes where a new
+  // one would.
+  const auto isPartlyUnder = [&](const PixelRect& place, const Node& monitor) {
+    return monitor.isFixed && !monitor.present &&
+           relationOf(place, monitor.saved, slack).cost >= kOverlapCost &&
+           place.intersection(monitor.saved) != place;
+  };
   std::vector<bool> isUnderAMonitor(nodes.size());
   for (std::size_t node = 0; node < nodes.size(); ++node) {
-    isUnderAMonitor[node] = std::ranges::any_of(nodes, [&](const Node& monitor) {
-      return monitor.isFixed && !monitor.present &&
-             relationOf(nodes[node].saved, monitor.saved, slack).cost >= kOverlapCost;
-    });
+    isUnderAMonitor[node] = std::ranges::any_of(
+        nodes, [&](const Node& monitor) { return isPartlyUnder(nodes[node].saved, monitor); });
   }
   for (std::size_t index = 0; index < nodes.size(); ++index) {
     if (!nodes[index].isFixed) continue;
@@ -190,7 +195,7 @@ std::vector<std::size_t> growTree(
         // A place that a monitor covers in part was joined to the desktop: it hangs on that
         // monitor, on the side where the least of it lies under it, or on another only where it
         // meets that one's place, never set apart across a gap.
-        if (relation.cost >= kOverlapCost && other.isFixed && !other.present) {
+        if (isPartlyUnder(nodes[node].saved, other)) {
           relation = relationOffMonitor(nodes[node].saved, other.saved);
         }
         const bool isApartFromIt = relation.gap > 0 || relation.facing <= 0;
