@@ -465,6 +465,14 @@ bool isJoinedWith(const PixelRect& rect, const std::vector<PixelRect>& rects, st
   return joinedTo(rects, monitors, slack, false, rect).back();
 }
 
+/// `standing` without the user's monitors other than the main one, which are the first `monitors`
+/// of it: a monitor that the user plugs in and out says less of where a display belongs than the
+/// main monitor and the other displays do.
+std::vector<Standing> withoutOtherMonitors(std::vector<Standing> standing, std::size_t monitors) {
+  standing.erase(standing.begin() + 1, standing.begin() + static_cast<std::ptrdiff_t>(monitors));
+  return standing;
+}
+
 /// Where `rect`, which touches `anchor` on `side`, goes clear of what stands: out on its side past
 /// whatever is in the way. Where that leaves it apart from the anchor and whatever joins it, or on
 /// another side of something that stands than its `saved` place lies of that one's place, then the
@@ -642,15 +650,11 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
       keepsSidesOf(standing, atItsPlace, saved, slack)) {
     return atItsPlace;
   }
-  // A monitor that the user plugs in and out says less of where a display belongs than the main
-  // monitor and the other displays do: where it leaves no room on every side, the sides of those,
-  // for a display at the size of its place, which the sides were read from.
+  // Where the other monitors leave no room on every side, the sides of the main monitor and of
+  // ours, for a display at the size of its place, which the sides were read from.
   if (monitors > 1 && rect.width == saved.width && rect.height == saved.height) {
-    std::vector<Standing> withoutOtherMonitors = standing;
-    withoutOtherMonitors.erase(
-        withoutOtherMonitors.begin() + 1,
-        withoutOtherMonitors.begin() + static_cast<std::ptrdiff_t>(monitors));
-    sides = &withoutOtherMonitors;
+    const std::vector<Standing> mainAndOurs = withoutOtherMonitors(standing, monitors);
+    sides = &mainAndOurs;
     const std::optional<PixelRect> found = nearestOfAll();
     sides = &standing;
     if (found) return *found;
@@ -757,14 +761,8 @@ PixelRect apartOf(const PixelRect& rect, Side side, int gap, const std::vector<P
     return nearestKeeping(sides, 1, true);
   };
   if (const auto found = nearest(standing)) return *found;
-  // A monitor that the user plugs in and out says less of where a display belongs than the main
-  // monitor and the other displays do.
   if (monitors > 1) {
-    std::vector<Standing> withoutOtherMonitors = standing;
-    withoutOtherMonitors.erase(
-        withoutOtherMonitors.begin() + 1,
-        withoutOtherMonitors.begin() + static_cast<std::ptrdiff_t>(monitors));
-    if (const auto found = nearest(withoutOtherMonitors)) return *found;
+    if (const auto found = nearest(withoutOtherMonitors(standing, monitors))) return *found;
   }
   return out;
 }
