@@ -1409,6 +1409,20 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {},
        {{"x2 +Tab -Tab +Pad +Tab Tab>-528,-1200 -Tab -Pad +Phone^ ~Phone +Slate",
          {{"Slate", 1920, -1200}}}}},
+      {"a newcomer keeps off a place given by hand where the user put it, not only where its "
+       "nearest point lies",
+       {},
+       {{"x2 +Phone Phone>128,1080 +Slate Phone>1017,1200 +Tab^ Tab>1417,-1600 Slate>-1920,-87 "
+         "~Slate ~Tab +Pad^",
+         {{"Pad", -1200, -2135}, {"Slate", -1200, -87}, {"Tab", 1417, -1200}}}}},
+      {"of places given by hand that hold nothing up, the oldest gives way only where no other "
+       "that stands hangs on it alone",
+       {},
+       {{"x2 +Pad +Slate^ x1 +Tab^ Slate>1640,1080 Tab>1503,2040 +Phone -Tab ~Phone Slate>-70,1080 "
+         "+Tab Pad>393,2040 Phone>829,1196 ~Slate Tab>1059,1080 ~Tab",
+         {{"Pad", 393, 2040}, {"Phone", 829, 1196}, {"Slate", -131, 1080}, {"Tab", 1219, 1080}}},
+        {"Tab>1342,1240",
+         {{"Pad", 393, 2040}, {"Phone", 829, 1196}, {"Slate", -131, 1080}, {"Tab", 1342, 1240}}}}},
       {"one that closes up stays joined where no place also keeps its side of a piece set apart",
        {},
        {{"x2 +Phone +Tab Phone>1827,1080 +Pad ~Tab +Right ~Tab -Phone",

@@ -1012,6 +1012,20 @@ std::optional<PixelRect> DesktopArrangement::chosenPlace(DisplayId display,
   return choice->second.offset.movedBy(screen.main.x, screen.main.y);
 }
 
+std::map<std::string, PixelRect> DesktopArrangement::placesInPixels(const Screen& screen) const {
+  // Where the user put a display, to the pixel, says more than its place in whole points.
+  std::map<std::string, PixelRect> chosenByKey;
+  for (const auto& [display, member] : members_) {
+    if (const auto chosen = chosenPlace(display, screen)) chosenByKey.emplace(member.key, *chosen);
+  }
+  std::map<std::string, PixelRect> places;
+  for (const auto& [key, place] : places_) {
+    const auto chosen = chosenByKey.find(key);
+    places.emplace(key, chosen == chosenByKey.end() ? inPixels(place, screen) : chosen->second);
+  }
+  return places;
+}
+
 bool DesktopArrangement::hasSavedPlace(DisplayId display) const {
   const auto member = members_.find(display);
   return member != members_.end() && places_.contains(member->second.key);
@@ -1063,8 +1077,9 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
   // hang on nothing but those that hang on it. It follows its place as a saved one does, and
   // closes up. One that the user set apart from the desktop, as the saved places have it, needs
   // nothing to touch. Of several that hold nothing up, the oldest gives way first, unless another's
-  // giving way lets the newest stand, and the others are asked again: where it held a display off
-  // the place that held up a newer one, that one stands once it follows its place.
+  // giving way lets the newest stand, or it holds up one given that stands, and the others are
+  // asked again: where it held a display off the place that held up a newer one, that one stands
+  // once it follows its place.
   const std::vector<DisplayId> joined = joinedBySavedPlaces(screen, held);
   // Where the search below already placed the displays for the places that stay held, in each
   // way of holding up the places given.
@@ -1083,6 +1098,7 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
     // or else one whose room such a place took stands against it, off its sides if need be; or
     // else one whose own place given by hand gave way closes up under such a place.
     std::vector<DisplayId> adrift;
+    std::vector<PixelRect> adriftRects;
     for (std::size_t way = 0; way < kHoldings.size(); ++way) {
       const Holding holding = kHoldings[way];
       std::optional<Placed>& cached = known[way];
@@ -1098,7 +1114,10 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
         placeNewcomers(screen, present, with);
         return with.displays;
       }
-      if (holding == Holding::none) adrift = std::move(drifting);
+      if (holding == Holding::none) {
+        adrift = std::move(drifting);
+        adriftRects = with.rects;
+      }
     }
     const auto orderOf = [&](DisplayId display) { return choices_.at(display).order; };
     // Where an older place given by hand, whether it holds or not, leaves the newest that holds
@@ -1124,8 +1143,28 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
       }
       return std::nullopt;
     };
-    std::erase(held,
-               lettingTheNewestStand().value_or(*std::ranges::min_element(adrift, {}, orderOf)));
+    // Failing that, the oldest that holds up no place given that stands, touching it alone: that
+    // one would fall with it, though the user may have put it there last.
+    const auto holdingNothingUp = [&]() -> std::optional<DisplayId> {
+      std::vector<DisplayId> byAge = adrift;
+      std::ranges::sort(byAge, {}, orderOf);
+      for (const DisplayId display : byAge) {
+        const PixelRect chosen = *chosenPlace(display, screen);
+        const bool holdsUp = std::ranges::any_of(held, [&](DisplayId other) {
+          if (std::ranges::count(adrift, other) > 0) return false;
+          const PixelRect given = *chosenPlace(other, screen);
+          return given.touches(chosen) &&
+                 std::ranges::none_of(adriftRects, [&](const PixelRect& rect) {
+                   return rect != chosen && rect != given && rect.touches(given);
+                 });
+        });
+        if (!holdsUp) return display;
+      }
+      return std::nullopt;
+    };
+    auto givingWay = lettingTheNewestStand();
+    if (!givingWay) givingWay = holdingNothingUp();
+    std::erase(held, givingWay.value_or(*std::ranges::min_element(adrift, {}, orderOf)));
   }
 }
 
@@ -1136,15 +1175,8 @@ std::vector<DisplayId> DesktopArrangement::joinedBySavedPlaces(
   const std::size_t monitors = rects.size();
   std::map<std::string, DisplayId> heldByKey;
   for (const DisplayId display : held) heldByKey.emplace(members_.at(display).key, display);
-  // Where the user put a display, to the pixel, says more than its place in whole points.
-  std::map<std::string, PixelRect> chosenByKey;
-  for (const auto& [display, member] : members_) {
-    if (const auto chosen = chosenPlace(display, screen)) chosenByKey.emplace(member.key, *chosen);
-  }
-  for (const auto& [key, place] : places_) {
-    if (heldByKey.contains(key)) continue;
-    const auto chosen = chosenByKey.find(key);
-    rects.push_back(chosen == chosenByKey.end() ? inPixels(place, screen) : chosen->second);
+  for (const auto& [key, place] : placesInPixels(screen)) {
+    if (!heldByKey.contains(key)) rects.push_back(place);
   }
   for (const DisplayId display : held) rects.push_back(*chosenPlace(display, screen));
   const std::vector<bool> reached = joinedTo(rects, monitors, slackOf(screen.scale), true);
@@ -1579,7 +1611,7 @@ void DesktopArrangement::placeNewcomers(const Screen& screen,
   // The user's monitors first, as in `placed.rects`.
   std::vector<PixelRect> savedPlaces(
       placed.rects.begin(), placed.rects.begin() + static_cast<std::ptrdiff_t>(placed.monitors));
-  for (const auto& [key, place] : places_) savedPlaces.push_back(inPixels(place, screen));
+  for (const auto& [key, place] : placesInPixels(screen)) savedPlaces.push_back(place);
   const int slack = slackOf(screen.scale);
   // What stands at its own place, saved or given, at its size there; rightmost first.
   std::vector<PixelRect> settled;

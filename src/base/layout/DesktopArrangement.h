@@ -82,12 +82,13 @@ namespace tessary {
 /// that do not stand at their own places stand instead, where that holds up every such place, each
 /// at the nearest spot that joins the most of them to the monitors and keeps its sides; or else one
 /// whose room such a place took stands against that place, off its sides if need be. Of several
-/// such places that touch nothing that holds them, the oldest gives way first, and the others are
-/// asked again; but where the newest of them would be held up without an older one, the older gives
-/// way, as it does where the two overlap, the oldest first. One that the saved places set apart
-/// from the desktop needs nothing to touch. A display at another size than its place, or whose
-/// place a monitor covers, keeps no side of such a place: the user gave it against where that
-/// display stood, not against its place.
+/// such places that touch nothing that holds them, the oldest gives way first, unless it alone
+/// holds up another place given that still stands, and the others are asked again; but where the
+/// newest of them would be held up without an older one, the older gives way, as it does where the
+/// two overlap, the oldest first. One that the saved places set apart from the desktop needs
+/// nothing to touch. A display at another size than its place, or whose place a monitor covers,
+/// keeps no side of such a place: the user gave it against where that display stood, not against
+/// its place.
 ///
 /// Not thread-safe: its owner guards it.
 class DesktopArrangement {
@@ -121,12 +122,12 @@ class DesktopArrangement {
   /// it had then, or has no place yet: a place worth saving.
   bool isPlacedByUser(DisplayId display, const PixelRect& rect, const Screen& screen) const;
 
-  /// Where each present display goes, by its size now. Those that have no place yet go right of
-  /// all the others, in the order in which they came: unless saving that place would move a
-  /// display, or it lies on the place of a missing one or a pixel or two off a display that it
-  /// does not meet, or only a display that stands in for another joins it to the desktop. Then
-  /// beside one that stands at its own place, on the first side where none of that happens, or
-  /// else beside one that stands elsewhere.
+  /// Where each present display goes, by its size now. Those that have no place yet go right of all
+  /// the others, in the order in which they came: unless saving that place would move a display, or
+  /// it lies on the place of a missing one or where the user put one, to the pixel, or a pixel or
+  /// two off a display that it does not meet, or only a display that stands in for another joins it
+  /// to the desktop. Then beside one that stands at its own place, on the first side where none of
+  /// that happens, or else beside one that stands elsewhere.
   std::map<DisplayId, PixelRect> arrange(const Screen& screen,
                                          const std::map<DisplayId, Extent>& present) const;
 
@@ -184,6 +185,9 @@ class DesktopArrangement {
   bool staysOnceSaved(DisplayId display, const PixelRect& rect, const Screen& screen,
                       const std::map<DisplayId, Extent>& present, const Placed& placed) const;
   std::optional<PixelRect> chosenPlace(DisplayId display, const Screen& screen) const;
+  /// Every saved place in pixels: where the user put its display at this scale, or else its
+  /// place in points.
+  std::map<std::string, PixelRect> placesInPixels(const Screen& screen) const;
   bool hasSavedPlace(DisplayId display) const;
 
   struct Member {
