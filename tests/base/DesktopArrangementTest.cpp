@@ -1495,7 +1495,13 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {{"x1 +Slate +Pad +Tab +Phone +Left -Slate -Phone x2 +Slate -Tab +Phone ~Slate +Tab "
          "~Tab -Pad ~Tab Slate>-535,-1920 +Pad Tab>-2135,-1303 -Slate ~Tab +Slate ~Tab "
          "Pad>1368,1080 Slate>-552,2479 Phone>-1178,1699 -Slate -Pad +Slate",
-         {{"Phone", -535, 1080}, {"Slate", 91, 1860}}}}},
+         {{"Phone", -1178, 1080}, {"Slate", -552, 1860}}}}},
+      {"a piece that closes up joins the desktop through a follower two away, whose place lies the "
+       "rounding off the one it hangs on",
+       {},
+       {{"x2 +Phone -Phone +Phone +Slate Slate>1205,-1200 Phone>1973,0 +Pad +Tab",
+         {{"Pad", 3661, 0}, {"Phone", 1973, 0}, {"Slate", 1205, -1200}, {"Tab", 3125, -1200}}},
+        {"-Slate", {{"Pad", 3608, 300}, {"Phone", 1920, 300}, {"Tab", 3072, -900}}}}},
       {"one set apart stays apart by less where the room between those beside it is narrower than "
        "its gap",
        {},

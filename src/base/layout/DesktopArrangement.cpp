@@ -770,10 +770,10 @@ PixelRect apartOf(const PixelRect& rect, Side side, int gap, const std::vector<P
 /// Where `rect`, a display that closes up, goes with its `followers` when, joined to what stands
 /// itself, it would leave one of them no room or off a side: the nearest place, lined up on each
 /// axis with an edge of what is placed or with where a follower meets one, that joins the display
-/// to the desktop, itself or through a follower that stands against what is placed (to the pixel,
-/// where their places lie the rounding apart), and where all of them find room, keep their sides,
-/// and keep off the pieces that the saved places set apart from theirs; `isApart` says which side
-/// of those the display's own place is on. None where there is no such place.
+/// to the desktop, itself or through a follower that stands against what is placed, and where all
+/// of them find room, keep their sides, and keep off the pieces that the saved places set apart
+/// from theirs; `isApart` says which side of those the display's own place is on. None where there
+/// is no such place.
 std::optional<PixelRect> withRoomForFollowers(const PixelRect& rect, const PixelRect& saved,
                                               const std::vector<Standing>& followers,
                                               const std::vector<PixelRect>& placed,
@@ -790,14 +790,14 @@ std::optional<PixelRect> withRoomForFollowers(const PixelRect& rect, const Pixel
     return std::nullopt;
   }
   std::optional<PixelRect> best;
-  const auto consider = [&](const PixelRect& candidate, const PixelRect& leading) {
+  const auto consider = [&](const PixelRect& candidate) {
     if (overlapsAny(candidate, placed) || !keepsSidesOf(standing, candidate, saved, slack) ||
         touchesAPieceApart(standing, candidate, saved, isApart, slack) ||
-        !followersFit(followers, leading, saved, placed, standing, slack)) {
+        !followersFit(followers, candidate, saved, placed, standing, slack)) {
       return;
     }
     std::vector<PixelRect> piece = placed;
-    for (const Standing& each : followers) piece.push_back(following(each, leading, saved));
+    for (const Standing& each : followers) piece.push_back(following(each, candidate, saved));
     if (!isJoinedWith(candidate, piece, monitors, 0)) return;
     if (!best || isNearer(candidate, *best, rect)) best = candidate;
   };
@@ -822,29 +822,16 @@ std::optional<PixelRect> withRoomForFollowers(const PixelRect& rect, const Pixel
     values->erase(first, last);
   }
   for (const int x : xs) {
-    for (const int y : ys) {
-      const PixelRect candidate{x, y, rect.width, rect.height};
-      consider(candidate, candidate);
-    }
+    for (const int y : ys) consider({x, y, rect.width, rect.height});
   }
   for (const Standing& follower : followers) {
     const Extent extent{follower.now.width, follower.now.height};
     for (const PixelRect& other : placed) {
       for (const Side side : {Side::left, Side::right, Side::above, Side::below}) {
         for (const PixelRect& at : alongEdge(other, side, extent, placed)) {
-          // Where it stands when that follower stands at `at`; and where their places lie the
-          // rounding of whole points apart, it meets the follower to the pixel, as the follower
-          // will meet it when it hangs on it.
-          const PixelRect besideIt{at.x - follower.now.x + saved.x, at.y - follower.now.y + saved.y,
-                                   rect.width, rect.height};
-          PixelRect candidate = besideIt;
-          const PixelRect common = candidate.intersection(at);
-          if (common.width > 0 && common.height < 0 && -common.height <= slack) {
-            candidate.y += candidate.y > at.y ? common.height : -common.height;
-          } else if (common.height > 0 && common.width < 0 && -common.width <= slack) {
-            candidate.x += candidate.x > at.x ? common.width : -common.width;
-          }
-          consider(candidate, besideIt);
+          // Where it stands when that follower stands at `at`.
+          consider({at.x - follower.now.x + saved.x, at.y - follower.now.y + saved.y, rect.width,
+                    rect.height});
         }
       }
     }
@@ -1445,17 +1432,28 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
     open.erase(open.begin() + static_cast<std::ptrdiff_t>(std::get<2>(*best)));
   }
   // For each node, the present displays that hang on it through present ones only, and so move
-  // with it, as they would stand at their places. The same in every order of closing up.
+  // with it, as they would stand with it at its place: each at its own, but against the one it
+  // hangs on to the pixel where their places meet only to within the rounding of whole points, as
+  // it will stand when it hangs on that one. The same in every order of closing up.
+  const auto withLeaderAtItsPlace = [&](const auto& self, std::size_t index,
+                                        std::size_t leader) -> PixelRect {
+    const Node& node = nodes[index];
+    if (index == leader) return node.saved;
+    const std::size_t parent = *node.parent;
+    const PixelRect parentAt = self(self, parent, leader);
+    const PixelRect rect = followingAnchor(node, nodes[parent], parentAt);
+    if (node.relation.gap != 0 || node.relation.facing <= 0) return rect;
+    const PixelRect met = against(rect, node.relation.side, parentAt);
+    const bool isRounding = std::abs(met.x - rect.x) + std::abs(met.y - rect.y) <= slack;
+    return isRounding ? met : rect;
+  };
   std::vector<std::vector<Standing>> followersOf(nodes.size());
   for (std::size_t other = 0; other < nodes.size(); ++other) {
     const Node& follower = nodes[other];
     if (!follower.present || follower.isFixed) continue;
-    const Standing atItsPlace{
-        {follower.saved.x, follower.saved.y, follower.present->width, follower.present->height},
-        follower.saved,
-        !isJoinedInPlaces[other]};
     for (std::optional<std::size_t> at = follower.parent; at; at = nodes[*at].parent) {
-      followersOf[*at].push_back(atItsPlace);
+      followersOf[*at].push_back({withLeaderAtItsPlace(withLeaderAtItsPlace, other, *at),
+                                  follower.saved, !isJoinedInPlaces[other]});
       if (!nodes[*at].present || nodes[*at].isFixed) break;
     }
   }
