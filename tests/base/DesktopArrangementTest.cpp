@@ -1502,6 +1502,12 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {{"x2 +Phone -Phone +Phone +Slate Slate>1205,-1200 Phone>1973,0 +Pad +Tab",
          {{"Pad", 3661, 0}, {"Phone", 1973, 0}, {"Slate", 1205, -1200}, {"Tab", 3125, -1200}}},
         {"-Slate", {{"Pad", 3608, 300}, {"Phone", 1920, 300}, {"Tab", 3072, -900}}}}},
+      {"one set apart beyond a missing display on the far side of the main monitor stays at its "
+       "place, and a newcomer beside it keeps its place",
+       {},
+       {{"x2 +Tab ~Tab Tab>-1200,834 +Pad^ -Tab Pad>1920,-1778 +Phone Pad>1736,1080 -Pad",
+         {{"Phone", 3456, -1778}}},
+        {"+Slate", {{"Phone", 3456, -1778}, {"Slate", 1920, -120}}}}},
       {"one set apart stays apart by less where the room between those beside it is narrower than "
        "its gap",
        {},

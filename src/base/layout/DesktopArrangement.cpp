@@ -287,9 +287,13 @@ std::optional<Relation> relationToAncestor(const std::vector<Node>& nodes, std::
   int widest = 0;
   for (const Side side : {own.relation.side, Side::left, Side::right, Side::above, Side::below}) {
     if (!liesOn(side, own.saved, beyond, slack)) continue;
+    // No more than its place lies from the anchor's: a gap kept from a missing display that lies
+    // on the anchor's far side spans the anchor too.
     const int gap =
-        gaps[static_cast<std::size_t>(side)] +
-        (side == own.relation.side ? own.relation.gap : distanceOn(side, own.saved, parent, slack));
+        std::min(gaps[static_cast<std::size_t>(side)] +
+                     (side == own.relation.side ? own.relation.gap
+                                                : distanceOn(side, own.saved, parent, slack)),
+                 distanceOn(side, own.saved, beyond, slack));
     if (best && gap <= widest) continue;
     best = side;
     widest = gap;
