@@ -1508,6 +1508,12 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {{"x2 +Tab ~Tab Tab>-1200,834 +Pad^ -Tab Pad>1920,-1778 +Phone Pad>1736,1080 -Pad",
          {{"Phone", 3456, -1778}}},
         {"+Slate", {{"Phone", 3456, -1778}, {"Slate", 1920, -120}}}}},
+      {"one that closes up finds room for one that hangs on it clear of itself, where the user put "
+       "that one over its place",
+       {},
+       {{"x2 +Pad^ +Slate -Slate +Phone Pad>1920,327 ~Phone Phone>2946,-1361 +Tab^ +Slate",
+         {{"Pad", 1920, 327}, {"Phone", 2946, -1361}, {"Slate", 3456, 327}, {"Tab", 3726, -1600}}},
+        {"-Pad", {{"Phone", 1410, -1688}, {"Slate", 1920, 0}, {"Tab", 2190, -1600}}}}},
       {"one set apart stays apart by less where the room between those beside it is narrower than "
        "its gap",
        {},

@@ -682,13 +682,15 @@ PixelRect following(const Standing& follower, const PixelRect& rect, const Pixel
 }
 
 /// Whether `followers`, which stand `now` where they would with their leader at `saved`, find room
-/// and keep their sides with it at `rect`, off the pieces that they must not touch.
+/// clear of it and of what is placed, and keep their sides, with it at `rect`, off the pieces that
+/// they must not touch. One whose place the user put over the leader's would slide off it, and off
+/// whatever it meets there.
 bool followersFit(const std::vector<Standing>& followers, const PixelRect& rect,
                   const PixelRect& saved, const std::vector<PixelRect>& placed,
                   const std::vector<Standing>& standing, int slack) {
   return std::ranges::all_of(followers, [&](const Standing& follower) {
     const PixelRect moved = following(follower, rect, saved);
-    return !overlapsAny(moved, placed) &&
+    return !moved.overlaps(rect) && !overlapsAny(moved, placed) &&
            !touchesAPieceApart(standing, moved, follower.place, follower.isApart, slack) &&
            keepsSidesOf(standing, moved, follower.place, slack);
   });
