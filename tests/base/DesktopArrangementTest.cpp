@@ -1423,6 +1423,12 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          {{"Pad", 393, 2040}, {"Phone", 829, 1196}, {"Slate", -131, 1080}, {"Tab", 1219, 1080}}},
         {"Tab>1342,1240",
          {{"Pad", 393, 2040}, {"Phone", 829, 1196}, {"Slate", -131, 1080}, {"Tab", 1342, 1240}}}}},
+      {"a newcomer that finds no spot joining its place to the saved ones takes one that saving "
+       "keeps",
+       {},
+       {{"x2 +Tab ~Tab Tab>-1200,-368 +Slate^ Slate>1920,-375 +Phone -Phone +Phone^ ~Tab -Slate "
+         "+Slate ~Phone +Pad",
+         {{"Pad", -3648, 0}, {"Phone", 3840, -120}, {"Slate", 1920, -120}, {"Tab", -1600, -120}}}}},
       {"one that closes up stays joined where no place also keeps its side of a piece set apart",
        {},
        {{"x2 +Phone +Tab Phone>1827,1080 +Pad ~Tab +Right ~Tab -Phone",

@@ -1654,18 +1654,25 @@ void DesktopArrangement::placeNewcomers(const Screen& screen,
       }
     }
     const bool isSaved = willBeSaved(display);
-    const auto staying = std::ranges::find_if(candidates, [&](const PixelRect& rect) {
-      // Only a pixel or two from another, it would meet it once saved, and the pointer could not
-      // cross.
-      const auto nearlyMeets = [&](const PixelRect& other) {
-        return rect.touches(other, slack) && !rect.touches(other);
+    const auto staysThere = [&](bool joinsThePlaces) {
+      return [&, joinsThePlaces](const PixelRect& rect) {
+        // Only a pixel or two from another, it would meet it once saved, and the pointer could not
+        // cross.
+        const auto nearlyMeets = [&](const PixelRect& other) {
+          return rect.touches(other, slack) && !rect.touches(other);
+        };
+        return !overlapsAny(rect, savedPlaces) && !overlapsAny(rect, placed.rects) &&
+               std::ranges::none_of(placed.rects, nearlyMeets) &&
+               isJoinedWith(rect, placed.rects, placed.monitors, 0) &&
+               (!isSaved || !joinsThePlaces ||
+                isJoinedWith(rect, savedPlaces, placed.monitors, slack)) &&
+               staysOnceSaved(display, rect, screen, present, placed);
       };
-      return !overlapsAny(rect, savedPlaces) && !overlapsAny(rect, placed.rects) &&
-             std::ranges::none_of(placed.rects, nearlyMeets) &&
-             isJoinedWith(rect, placed.rects, placed.monitors, 0) &&
-             (!isSaved || isJoinedWith(rect, savedPlaces, placed.monitors, slack)) &&
-             staysOnceSaved(display, rect, screen, present, placed);
-    });
+    };
+    // Where no such spot joins its place to the saved ones, one that saving keeps is still better
+    // than one that moves once saved.
+    auto staying = std::ranges::find_if(candidates, staysThere(true));
+    if (staying == candidates.end()) staying = std::ranges::find_if(candidates, staysThere(false));
     const PixelRect rect = staying == candidates.end() ? candidates.front() : *staying;
     placed.rects.push_back(rect);
     placed.displays[display] = rect;

@@ -127,7 +127,9 @@ class DesktopArrangement {
   /// it lies on the place of a missing one or where the user put one, to the pixel, or a pixel or
   /// two off a display that it does not meet, or only a display that stands in for another joins it
   /// to the desktop. Then beside one that stands at its own place, on the first side where none of
-  /// that happens, or else beside one that stands elsewhere.
+  /// that happens, or else beside one that stands elsewhere. Where no such spot would join its
+  /// saved place to the others, the first that saving keeps, though its place lies apart from
+  /// theirs.
   std::map<DisplayId, PixelRect> arrange(const Screen& screen,
                                          const std::map<DisplayId, Extent>& present) const;
 
