@@ -1429,6 +1429,17 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {{"x2 +Tab ~Tab Tab>-1200,-368 +Slate^ Slate>1920,-375 +Phone -Phone +Phone^ ~Tab -Slate "
          "+Slate ~Phone +Pad",
          {{"Pad", -3648, 0}, {"Phone", 3840, -120}, {"Slate", 1920, -120}, {"Tab", -1600, -120}}}}},
+      {"of places given by hand that drift, the oldest whose giving way lets all the others stand "
+       "gives way, not the one that the user put last",
+       {},
+       {{"x2 +Phone +Above x1.5 Phone>-1266,-300 -Phone +Tab +Pad Pad>-1484,-2052 Tab>-2114,-900 "
+         "+Slate^ +Phone Slate>-914,-623 Pad>1920,-50",
+         {{"Pad", 1920, -50}, {"Phone", -1266, 817}, {"Slate", -914, -623}, {"Tab", -2114, -900}}},
+        {"Pad>-3650,-95",
+         {{"Pad", -3650, -95},
+          {"Phone", -1266, 0},
+          {"Slate", -914, -1440},
+          {"Tab", -2114, -900}}}}},
       {"one that closes up stays joined where no place also keeps its side of a piece set apart",
        {},
        {{"x2 +Phone +Tab Phone>1827,1080 +Pad ~Tab +Right ~Tab -Phone",

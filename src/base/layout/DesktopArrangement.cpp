@@ -1072,7 +1072,8 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
   // nothing to touch. Of several that hold nothing up, the oldest gives way first, unless another's
   // giving way lets the newest stand, or it holds up one given that stands, and the others are
   // asked again: where it held a display off the place that held up a newer one, that one stands
-  // once it follows its place.
+  // once it follows its place. Before all that, the oldest but the newest whose giving way lets
+  // every other stand gives way.
   const std::vector<DisplayId> joined = joinedBySavedPlaces(screen, held);
   // Where the search below already placed the displays for the places that stay held, in each
   // way of holding up the places given.
@@ -1155,7 +1156,31 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
       }
       return std::nullopt;
     };
-    auto givingWay = lettingTheNewestStand();
+    // Before those, the oldest whose giving way lets every other place given stand, in some way of
+    // holding them up; never the newest, which the user put there last.
+    const auto lettingAllStand = [&]() -> std::optional<DisplayId> {
+      std::vector<DisplayId> byAge = held;
+      std::ranges::sort(byAge, {}, orderOf);
+      byAge.pop_back();
+      for (const DisplayId display : byAge) {
+        std::vector<DisplayId> without = held;
+        std::erase(without, display);
+        for (std::size_t way = 0; way < kHoldings.size(); ++way) {
+          Placed placed = placeWithPlaces(screen, present, without, {}, kHoldings[way]);
+          const bool allStand = std::ranges::all_of(without, [&](DisplayId other) {
+            return std::ranges::count(joined, other) == 0 ||
+                   isSupported(other, screen, present, without, placed, kHoldings[way]);
+          });
+          if (allStand && isSound(placed, kHoldings[way])) {
+            known[way] = std::move(placed);
+            return display;
+          }
+        }
+      }
+      return std::nullopt;
+    };
+    auto givingWay = lettingAllStand();
+    if (!givingWay) givingWay = lettingTheNewestStand();
     if (!givingWay) givingWay = holdingNothingUp();
     std::erase(held, givingWay.value_or(*std::ranges::min_element(adrift, {}, orderOf)));
   }
