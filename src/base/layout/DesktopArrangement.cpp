@@ -1114,22 +1114,18 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
       }
     }
     const auto orderOf = [&](DisplayId display) { return choices_.at(display).order; };
-    // Where an older place given by hand, whether it holds or not, leaves the newest that holds
-    // nothing up held up by nothing, the older gives way, as it does where the two overlap: the
-    // newer place wins. Of those that would let it stand, the oldest gives way first.
-    const DisplayId newest = *std::ranges::max_element(adrift, {}, orderOf);
-    std::vector<DisplayId> older;
-    std::ranges::copy_if(held, std::back_inserter(older),
-                         [&](DisplayId display) { return orderOf(display) < orderOf(newest); });
-    std::ranges::sort(older, {}, orderOf);
-    const auto lettingTheNewestStand = [&]() -> std::optional<DisplayId> {
-      for (const DisplayId display : older) {
+    std::vector<DisplayId> byAge = held;
+    std::ranges::sort(byAge, {}, orderOf);
+    // The first of `candidates` whose giving way leaves the others so that `stand` holds of them,
+    // in some way of holding them up; what that way placed is kept for the next round.
+    const auto firstGivingWay = [&](const std::vector<DisplayId>& candidates,
+                                    const auto& stand) -> std::optional<DisplayId> {
+      for (const DisplayId display : candidates) {
         std::vector<DisplayId> without = held;
         std::erase(without, display);
         for (std::size_t way = 0; way < kHoldings.size(); ++way) {
           Placed placed = placeWithPlaces(screen, present, without, {}, kHoldings[way]);
-          if (isSupported(newest, screen, present, without, placed, kHoldings[way]) &&
-              isSound(placed, kHoldings[way])) {
+          if (stand(without, placed, kHoldings[way]) && isSound(placed, kHoldings[way])) {
             known[way] = std::move(placed);
             return display;
           }
@@ -1137,12 +1133,36 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
       }
       return std::nullopt;
     };
+    // First the oldest whose giving way lets every other place given stand; never the newest, which
+    // the user put there last.
+    const auto lettingAllStand = [&] {
+      const std::vector<DisplayId> allButTheNewest(byAge.begin(), byAge.end() - 1);
+      return firstGivingWay(allButTheNewest, [&](const std::vector<DisplayId>& without,
+                                                 const Placed& placed, Holding holding) {
+        return std::ranges::all_of(without, [&](DisplayId other) {
+          return std::ranges::count(joined, other) == 0 ||
+                 isSupported(other, screen, present, without, placed, holding);
+        });
+      });
+    };
+    // Else, where an older place given by hand, whether it holds or not, leaves the newest that
+    // holds nothing up held up by nothing, the older gives way, as it does where the two overlap:
+    // the newer place wins. Of those that would let it stand, the oldest gives way first.
+    const DisplayId newest = *std::ranges::max_element(adrift, {}, orderOf);
+    const auto lettingTheNewestStand = [&] {
+      std::vector<DisplayId> older;
+      std::ranges::copy_if(byAge, std::back_inserter(older),
+                           [&](DisplayId display) { return orderOf(display) < orderOf(newest); });
+      return firstGivingWay(
+          older, [&](const std::vector<DisplayId>& without, const Placed& placed, Holding holding) {
+            return isSupported(newest, screen, present, without, placed, holding);
+          });
+    };
     // Failing that, the oldest that holds up no place given that stands, touching it alone: that
     // one would fall with it, though the user may have put it there last.
     const auto holdingNothingUp = [&]() -> std::optional<DisplayId> {
-      std::vector<DisplayId> byAge = adrift;
-      std::ranges::sort(byAge, {}, orderOf);
       for (const DisplayId display : byAge) {
+        if (std::ranges::count(adrift, display) == 0) continue;
         const PixelRect chosen = *chosenPlace(display, screen);
         const bool holdsUp = std::ranges::any_of(held, [&](DisplayId other) {
           if (std::ranges::count(adrift, other) > 0) return false;
@@ -1153,29 +1173,6 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
                  });
         });
         if (!holdsUp) return display;
-      }
-      return std::nullopt;
-    };
-    // Before those, the oldest whose giving way lets every other place given stand, in some way of
-    // holding them up; never the newest, which the user put there last.
-    const auto lettingAllStand = [&]() -> std::optional<DisplayId> {
-      std::vector<DisplayId> byAge = held;
-      std::ranges::sort(byAge, {}, orderOf);
-      byAge.pop_back();
-      for (const DisplayId display : byAge) {
-        std::vector<DisplayId> without = held;
-        std::erase(without, display);
-        for (std::size_t way = 0; way < kHoldings.size(); ++way) {
-          Placed placed = placeWithPlaces(screen, present, without, {}, kHoldings[way]);
-          const bool allStand = std::ranges::all_of(without, [&](DisplayId other) {
-            return std::ranges::count(joined, other) == 0 ||
-                   isSupported(other, screen, present, without, placed, kHoldings[way]);
-          });
-          if (allStand && isSound(placed, kHoldings[way])) {
-            known[way] = std::move(placed);
-            return display;
-          }
-        }
       }
       return std::nullopt;
     };
