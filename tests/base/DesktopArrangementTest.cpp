@@ -1145,7 +1145,7 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        "up elsewhere",
        {},
        {{"x1 +Pad +Tab ~Pad Tab>1308,-600 +Phone^ +Slate^ Tab>1308,-658",
-         {{"Tab", 1308, -658}, {"Phone", 2108, -844}, {"Slate", 2498, -1560}}}}},
+         {{"Tab", 1308, -658}, {"Phone", 2108, -844}, {"Slate", 2498, -960}}}}},
       {"a place given by hand over the saved place of one that came back is no piece set apart",
        {},
        {{"x2 +Slate +Tab^ Slate>-394,1080 +Pad +Phone ~Phone -Slate ~Pad ~Phone ~Pad "
@@ -1312,6 +1312,25 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          "Slate>1309,1080 -Phone +Phone^ Phone>1920,-761 -Above -Pad +Pad ~Slate Slate>1304,-1361 "
          "Tab>2264,-1877 -Phone ~Slate +Phone Pad>2329,-1077",
          {{"Pad", 2329, -1077}, {"Tab", 2264, -1877}}}}},
+      {"one that can stand at its place hangs on a place given by hand rather than on one that "
+       "turned, which would carry it off",
+       {},
+       {{"x1.5 +Phone^ Phone>130,-1266 +Tab +Slate^ +Pad -Tab +Tab^ Tab>-770,-1460 ~Slate +Right",
+         {{"Slate", 2580, 1050}, {"Pad", 4020, 0}}},
+        {"Phone>3671,-1266", {{"Phone", 3671, -1266}, {"Slate", 2580, 1050}, {"Pad", 4020, 0}}}}},
+      {"one whose place given by hand gave way closes up under the place given that it alone holds "
+       "up, though a place given meets that one over the place of one that turned",
+       {},
+       {{"x1 +Pad +Phone^ ~Phone +Tab +Slate Slate>2737,-600 ~Tab Phone>3325,0 ~Pad",
+         {{"Phone", 3325, 0}, {"Slate", 2481, -600}}},
+        {"Tab>2725,81", {{"Tab", 2725, 81}, {"Phone", 3325, 0}, {"Slate", 2481, -600}}}}},
+      {"one whose place given by hand gave way closes up under the place given that it alone holds "
+       "up, though a place given meets that one over the place of one that turned, at 1.5x",
+       {},
+       {{"x2 +Slate x1.5 +Phone^ Phone>171,-1266 +Pad +Tab Pad>-1365,-2356 Slate>171,-2569 -Phone "
+         "+Phone",
+         {{"Pad", -1365, -1675}, {"Slate", 171, -2569}}},
+        {"Tab>586,-1669", {{"Tab", 586, -1669}, {"Slate", 171, -2569}, {"Pad", -1365, -1675}}}}},
       {"one at a saved place meets a place given by hand to the pixel",
        {},
        {{"x2 +Above +Slate^ Slate>125,-2820 +Tab Tab>-1475,-2831 -Slate +Slate",

@@ -203,9 +203,10 @@ std::vector<std::size_t> growTree(
             relation.cost + (isUnderAMonitor[node] && isApartFromIt ? kOverlapCost : 0);
         // Where asked, not on a place given by hand that only its own holds up; then nearest
         // first; then an edge with one that stands there before one with a missing display's
-        // place; then one that stands on its own before a place given by hand, which would carry
-        // off what the user left elsewhere; then one that can stand at its place before one that
-        // cannot and gives way; then the longer edge; beside before above or below; then older.
+        // place; then one that can stand at its place before one that cannot, which stands where
+        // it finds room; then one that stands on its own before a place given by hand, which would
+        // carry off what the user left elsewhere; then the longer edge; beside before above or
+        // below; then older.
         const bool meetsOneThatStands = relation.facing > 0 && (other.isFixed || other.present);
         const bool isGiven = other.isFixed && other.present;
         const bool leansOnIt =
@@ -213,8 +214,8 @@ std::vector<std::size_t> growTree(
         const Rank rank{leansOnIt,
                         cost,
                         !meetsOneThatStands,
-                        isGiven,
                         away[order[position]],
+                        isGiven,
                         -relation.facing,
                         !isHorizontal(relation.side),
                         position,
@@ -1374,8 +1375,9 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
   for (const Node& node : nodes) places.push_back(node.saved);
   const std::vector<bool> isJoinedInPlaces = joinedTo(places, placed.monitors, slack, true);
   // A place given by hand that the places join to the desktop, but that without one other's place
-  // and those of missing displays, which hold up nothing that stands, would float: hanging on it,
-  // the one that gave way would stay where the two hold each other up.
+  // and those of missing displays and of those that cannot stand at their places, which hold up
+  // nothing that stands there, would float: hanging on it, the one that gave way would stay where
+  // the two hold each other up.
   std::vector<PixelRect> standingPlaces;
   std::vector<std::optional<bool>> leaning;
   const auto isHeldUpOnlyBy = [&](std::size_t given, std::size_t node) {
@@ -1383,7 +1385,9 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
     if (standingPlaces.empty()) {
       standingPlaces = places;
       for (std::size_t other = 0; other < nodes.size(); ++other) {
-        if (!nodes[other].isFixed && !nodes[other].present) standingPlaces[other] = PixelRect{};
+        if ((!nodes[other].isFixed && !nodes[other].present) || away[other]) {
+          standingPlaces[other] = PixelRect{};
+        }
       }
       leaning.resize(nodes.size() * nodes.size());
     }

@@ -20,18 +20,18 @@ namespace tessary {
 /// The saved places form a tree that grows out from the user's monitors. Each display hangs on a
 /// side of the one nearest to it that is nearer to the desktop, with the gap that the user left
 /// between them; of those whose edge it meets, on one that is present rather than missing, so that
-/// a display that still meets one that stands does not close up past it, on a monitor or a display
-/// that stands on its own rather than on a place given by hand, and on one that can stand at its
-/// place rather than on one at another size or under a monitor. A place that a monitor covers in
-/// part was joined to the desktop: it hangs on another only where it meets that one's place, and
-/// else lies beside that monitor, on the side where the least of it lies under it, as far off as it
-/// must move to clear it, never set apart. A display whose parent is not present hangs on its
-/// nearest present ancestor instead, on a side of it on which its place lies: the displays beyond a
-/// missing one close up towards the main monitor, keep their order and sides, and keep every gap
-/// that the user made. A piece that the user set apart, by a gap or by meeting the rest only at a
-/// corner, stays where its places are when the gap lies across the one it would close up along,
-/// unless that leaves it on another side of a display that closed up than its place lies of that
-/// one's place.
+/// a display that still meets one that stands does not close up past it, on one that can stand at
+/// its place rather than on one at another size or under a monitor, which stands where it finds
+/// room, and on a monitor or a display that stands on its own rather than on a place given by hand.
+/// A place that a monitor covers in part was joined to the desktop: it hangs on another only where
+/// it meets that one's place, and else lies beside that monitor, on the side where the least of it
+/// lies under it, as far off as it must move to clear it, never set apart. A display whose parent
+/// is not present hangs on its nearest present ancestor instead, on a side of it on which its place
+/// lies: the displays beyond a missing one close up towards the main monitor, keep their order and
+/// sides, and keep every gap that the user made. A piece that the user set apart, by a gap or by
+/// meeting the rest only at a corner, stays where its places are when the gap lies across the one
+/// it would close up along, unless that leaves it on another side of a display that closed up than
+/// its place lies of that one's place.
 ///
 /// Those that hang on the desktop through present displays only are placed first, so that one
 /// closing up never takes the place of one that is present; of those, one that cannot stand at its
@@ -155,8 +155,8 @@ class DesktopArrangement {
     /// where that joins more of them.
     givenAside,
     /// As `none`; and one whose place given by hand gave way closes up as a saved one does, rather
-    /// than hang on another place given by hand that, leaving out the places of missing displays,
-    /// only its own joins to the desktop.
+    /// than hang on another place given by hand that, leaving out the places of missing displays
+    /// and of those that cannot stand at theirs, only its own joins to the desktop.
     closingUp,
   };
 
