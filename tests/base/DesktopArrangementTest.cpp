@@ -1331,6 +1331,26 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          "+Phone",
          {{"Pad", -1365, -1675}, {"Slate", 171, -2569}}},
         {"Tab>586,-1669", {{"Tab", 586, -1669}, {"Slate", 171, -2569}, {"Pad", -1365, -1675}}}}},
+      {"a turned display that holds a place given up through one at its own place keeps that spot, "
+       "where a nearer one would meet a newer place given directly",
+       {},
+       {{"x1 +Slate^ +Pad +Tab x1.5 +Phone Phone>183,1080 Slate>1449,1141 -Slate ~Tab +Slate^ "
+         "Tab>549,2507 ~Phone",
+         {{"Phone", 864, 1080}, {"Slate", 1449, 1142}, {"Tab", 549, 2507}}},
+        {"Pad>-987,2335",
+         {{"Pad", -987, 2335}, {"Phone", 864, 1080}, {"Slate", 1449, 1142}, {"Tab", 549, 2507}}}}},
+      {"a turned display that holds up a chain of places given still holds it when the user puts "
+       "one "
+       "more against the chain",
+       {},
+       {{"x1.5 +Above +Left +Tab +Slate Tab>-302,1080 +Phone Phone>-1266,-1090 +Pad -Phone "
+         "Pad>-2242,-1152 Slate>-3682,-190 +Phone^ -Left",
+         {{"Pad", -2242, -1152}, {"Phone", -706, -186}, {"Tab", -302, 1080}}},
+        {"Slate>-1970,-2052",
+         {{"Slate", -1970, -2052},
+          {"Pad", -2242, -1152},
+          {"Phone", -706, -186},
+          {"Tab", -302, 1080}}}}},
       {"one at a saved place meets a place given by hand to the pixel",
        {},
        {{"x2 +Above +Slate^ Slate>125,-2820 +Tab Tab>-1475,-2831 -Slate +Slate",

@@ -486,11 +486,11 @@ std::vector<Standing> withoutOtherMonitors(std::vector<Standing> standing, std::
 /// user's monitors; or else, where another monitor than the main one leaves no such place, for one
 /// at the size of its place, one that keeps only the sides of the main monitor and of ours. Where
 /// `holdsGiven`, one that would not stand at its own place goes first to the nearest of those
-/// places that joins the most places given by hand to the user's monitors, where one does; and
-/// where `standsAside`, one whose room such a place took goes against it where that joins more of
-/// them, though off its sides. In counting them, the `followers`, which hang on it, stand at their
-/// own places where they are clear there and meet it: it need not go to meet a place given that one
-/// of them holds up.
+/// places that joins the most places given by hand to the user's monitors, where one does, counting
+/// none that it alone joins by touching it; and where `standsAside`, one whose room such a place
+/// took goes against it where that joins more of them, though off its sides. In counting them, the
+/// `followers`, which hang on it, stand at their own places where they are clear there and meet it:
+/// it need not go to meet a place given that one of them holds up.
 PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
                   const std::vector<PixelRect>& placed, const std::vector<Standing>& standing,
                   const PixelRect& saved, bool isApart, int slack, bool holdsGiven,
@@ -552,9 +552,19 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
       }
     }
     const std::vector<bool> joined = joinedTo(rects, monitors);
+    // One that only the display at the spot joins, touching it, stands on a display that stands
+    // there only for it, which holds it up for no one.
+    std::vector<bool> joinedWithout = joined;
+    if (candidate) {
+      std::vector<PixelRect> without = rects;
+      without[placed.size()] = PixelRect{};
+      joinedWithout = joinedTo(without, monitors);
+    }
     int given = 0;
     for (std::size_t index = 0; index < standing.size(); ++index) {
-      if (joined[index] && standing[index].hold == Hold::givenPlace) ++given;
+      if (!joined[index] || standing[index].hold != Hold::givenPlace) continue;
+      if (candidate && !joinedWithout[index] && standing[index].now.touches(*candidate)) continue;
+      ++given;
     }
     return given;
   };
