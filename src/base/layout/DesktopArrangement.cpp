@@ -553,17 +553,23 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
     }
     const std::vector<bool> joined = joinedTo(rects, monitors);
     // One that only the display at the spot joins, touching it, stands on a display that stands
-    // there only for it, which holds it up for no one.
-    std::vector<bool> joinedWithout = joined;
-    if (candidate) {
-      std::vector<PixelRect> without = rects;
-      without[placed.size()] = PixelRect{};
-      joinedWithout = joinedTo(without, monitors);
-    }
+    // there only for it, which holds it up for no one. What stays joined without that display is
+    // asked only of a place given that touches it.
+    std::optional<std::vector<bool>> joinedWithout;
+    const auto isJoinedOnlyThrough = [&](std::size_t index) {
+      if (!joinedWithout) {
+        std::vector<PixelRect> without = rects;
+        without[placed.size()] = PixelRect{};
+        joinedWithout = joinedTo(without, monitors);
+      }
+      return !(*joinedWithout)[index];
+    };
     int given = 0;
     for (std::size_t index = 0; index < standing.size(); ++index) {
       if (!joined[index] || standing[index].hold != Hold::givenPlace) continue;
-      if (candidate && !joinedWithout[index] && standing[index].now.touches(*candidate)) continue;
+      if (candidate && standing[index].now.touches(*candidate) && isJoinedOnlyThrough(index)) {
+        continue;
+      }
       ++given;
     }
     return given;
