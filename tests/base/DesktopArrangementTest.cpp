@@ -1351,6 +1351,12 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
           {"Pad", -2242, -1152},
           {"Phone", -706, -186},
           {"Tab", -302, 1080}}}}},
+      {"one that stands where it would with no place given held holds up a place given that only "
+       "it joins to the desktop",
+       {},
+       {{"x2 x1 +Slate +Phone x1.5 +Tab Slate>2863,0 ~Tab x1",
+         {{"Slate", 1920, 0}, {"Phone", 2880, 0}, {"Tab", 1491, 1080}}},
+        {"Tab>2539,-800", {{"Tab", 2539, -800}, {"Slate", 1920, 0}, {"Phone", 2880, 0}}}}},
       {"one at a saved place meets a place given by hand to the pixel",
        {},
        {{"x2 +Above +Slate^ Slate>125,-2820 +Tab Tab>-1475,-2831 -Slate +Slate",

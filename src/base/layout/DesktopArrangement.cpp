@@ -487,14 +487,16 @@ std::vector<Standing> withoutOtherMonitors(std::vector<Standing> standing, std::
 /// at the size of its place, one that keeps only the sides of the main monitor and of ours. Where
 /// `holdsGiven`, one that would not stand at its own place goes first to the nearest of those
 /// places that joins the most places given by hand to the user's monitors, where one does, counting
-/// none that it alone joins by touching it; and where `standsAside`, one whose room such a place
-/// took goes against it where that joins more of them, though off its sides. In counting them, the
-/// `followers`, which hang on it, stand at their own places where they are clear there and meet it:
-/// it need not go to meet a place given that one of them holds up.
+/// none that it alone joins by touching it unless it would stand there `withoutGiven` any place
+/// given held; and where `standsAside`, one whose room such a place took goes against it where that
+/// joins more of them, though off its sides. In counting them, the `followers`, which hang on it,
+/// stand at their own places where they are clear there and meet it: it need not go to meet a place
+/// given that one of them holds up.
 PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
                   const std::vector<PixelRect>& placed, const std::vector<Standing>& standing,
                   const PixelRect& saved, bool isApart, int slack, bool holdsGiven,
-                  bool standsAside, const std::vector<Standing>& followers) {
+                  bool standsAside, const std::vector<Standing>& followers,
+                  const std::function<std::optional<PixelRect>()>& withoutGiven) {
   std::vector<PixelRect> keptOff;
   for (const Standing& other : standing) {
     if (keepsOff(other, saved, isApart, slack)) keptOff.push_back(other.now);
@@ -553,8 +555,9 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
     }
     const std::vector<bool> joined = joinedTo(rects, monitors);
     // One that only the display at the spot joins, touching it, stands on a display that stands
-    // there only for it, which holds it up for no one. What stays joined without that display is
-    // asked only of a place given that touches it.
+    // there only for it, which holds it up for no one; not where the display would stand with no
+    // place given held at all. What stays joined without that display is asked only of a place
+    // given that touches it.
     std::optional<std::vector<bool>> joinedWithout;
     const auto isJoinedOnlyThrough = [&](std::size_t index) {
       if (!joinedWithout) {
@@ -567,7 +570,8 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
     int given = 0;
     for (std::size_t index = 0; index < standing.size(); ++index) {
       if (!joined[index] || standing[index].hold != Hold::givenPlace) continue;
-      if (candidate && standing[index].now.touches(*candidate) && isJoinedOnlyThrough(index)) {
+      if (candidate && standing[index].now.touches(*candidate) && isJoinedOnlyThrough(index) &&
+          *candidate != withoutGiven()) {
         continue;
       }
       ++given;
@@ -1415,6 +1419,15 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
     }
     return *known;
   };
+  // Where the displays stand with no place given by hand held, asked only where one weighs the
+  // places given that a spot would hold up.
+  std::optional<Placed> unheld;
+  const auto standsUnheld = [&](DisplayId display) -> std::optional<PixelRect> {
+    if (!unheld) unheld = placeWithPlaces(screen, present, {}, unsaved, Holding::none);
+    const auto found = unheld->displays.find(display);
+    if (found == unheld->displays.end()) return std::nullopt;
+    return found->second;
+  };
   const std::vector<std::size_t> grown = growTree(
       nodes, away, slack, holding == Holding::closingUp ? std::function(isHeldUpOnlyBy) : nullptr);
   // Displays that hang on the desktop through present ones come first, at their places; then those
@@ -1580,7 +1593,8 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
                            clearOf(beside, relation->side, anchorNow, result.rects, result.standing,
                                    node.saved, !isJoinedInPlaces[index], slack,
                                    holding == Holding::given || holding == Holding::givenAside,
-                                   holding == Holding::givenAside, followersOf[index]),
+                                   holding == Holding::givenAside, followersOf[index],
+                                   [&] { return standsUnheld(node.display); }),
                            result, node.saved, !isJoinedInPlaces[index], slack);
           // Meeting what it hangs on to the pixel, a place in whole points moves by its rounding;
           // not where that takes it off something that it meets at its place, as long as it is

@@ -82,15 +82,15 @@ namespace tessary {
 /// that do not stand at their own places stand instead, where that holds up every such place, each
 /// at the nearest spot that joins the most of them to the monitors and keeps its sides, counting
 /// none that it alone would join by touching it: standing there only for that one, it would hold it
-/// up for no one; or else one whose room such a place took stands against that place, off its sides
-/// if need be. Of several such places that touch nothing that holds them, the oldest but the newest
-/// whose giving way lets all the others stand gives way; else the oldest gives way first, unless it
-/// alone holds up another place given that still stands, and the others are asked again; but where
-/// the newest of them would be held up without an older one, the older gives way, as it does where
-/// the two overlap, the oldest first. One that the saved places set apart from the desktop needs
-/// nothing to touch. A display at another size than its place, or whose place a monitor covers,
-/// keeps no side of such a place: the user gave it against where that display stood, not against
-/// its place.
+/// up for no one, unless it would stand there with no place given held at all; or else one whose
+/// room such a place took stands against that place, off its sides if need be. Of several such
+/// places that touch nothing that holds them, the oldest but the newest whose giving way lets all
+/// the others stand gives way; else the oldest gives way first, unless it alone holds up another
+/// place given that still stands, and the others are asked again; but where the newest of them
+/// would be held up without an older one, the older gives way, as it does where the two overlap,
+/// the oldest first. One that the saved places set apart from the desktop needs nothing to touch. A
+/// display at another size than its place, or whose place a monitor covers, keeps no side of such a
+/// place: the user gave it against where that display stood, not against its place.
 ///
 /// Not thread-safe: its owner guards it.
 class DesktopArrangement {
