@@ -1357,6 +1357,15 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {{"x2 x1 +Slate +Phone x1.5 +Tab Slate>2863,0 ~Tab x1",
          {{"Slate", 1920, 0}, {"Phone", 2880, 0}, {"Tab", 1491, 1080}}},
         {"Tab>2539,-800", {{"Tab", 2539, -800}, {"Slate", 1920, 0}, {"Phone", 2880, 0}}}}},
+      {"a turned display does not hang across a gap on a place given by hand that the user puts "
+       "near its place: it stays where it stood, and so does the place given",
+       {},
+       {{"x1.5 +Phone +Tab +Pad^ x2 +Slate^ ~Tab Slate>1795,-1920 Tab>595,-3289 ~Slate x1 "
+         "Phone>1920,966 Slate>687,1080 -Slate x1.5 ~Phone Phone>1873,1080 Pad>2458,503 -Phone "
+         "+Right +Slate +Phone x2",
+         {{"Pad", 3600, 670}, {"Phone", 1912, 1380}, {"Slate", 1374, 2160}, {"Tab", 595, -3289}}},
+        {"Tab>3294,3026",
+         {{"Tab", 3294, 3026}, {"Pad", 3600, 670}, {"Phone", 1912, 1380}, {"Slate", 1374, 2160}}}}},
       {"one at a saved place meets a place given by hand to the pixel",
        {},
        {{"x2 +Above +Slate^ Slate>125,-2820 +Tab Tab>-1475,-2831 -Slate +Slate",

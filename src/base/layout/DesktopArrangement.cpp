@@ -155,12 +155,12 @@ bool isAway(const std::vector<Node>& nodes, std::size_t index) {
          });
 }
 
-/// Hangs every place that is not fixed on the nearest one that already hangs, nearest first, and
-/// of those that it meets on an edge, on one that stands there rather than on a missing display's
-/// place, and on one that can stand at its place rather than one of `away`. Where `leansOn` is
-/// given, a place given by hand that gave way hangs on no place given by hand that `leansOn` says
-/// only its own holds up, where it can hang elsewhere. The order in which they were hung, fixed
-/// ones first.
+/// Hangs every place that is not fixed on the nearest one that already hangs, nearest first, and of
+/// those that it meets on an edge, on one that stands there rather than on a missing display's
+/// place, and on one that can stand at its place rather than one of `away`. One of `away` hangs
+/// across a gap on no place given by hand where it can hang elsewhere. Where `leansOn` is given, a
+/// place given by hand that gave way hangs on no place given by hand that `leansOn` says only its
+/// own holds up, where it can hang elsewhere. The order in which they were hung, fixed ones first.
 std::vector<std::size_t> growTree(
     std::vector<Node>& nodes, const std::vector<bool>& away, int slack,
     const std::function<bool(std::size_t given, std::size_t node)>& leansOn) {
@@ -199,8 +199,13 @@ std::vector<std::size_t> growTree(
           relation = relationOffMonitor(nodes[node].saved, other.saved);
         }
         const bool isApartFromIt = relation.gap > 0 || relation.facing <= 0;
-        const long long cost =
-            relation.cost + (isUnderAMonitor[node] && isApartFromIt ? kOverlapCost : 0);
+        // Nor does one that cannot stand at its place hang across a gap on a place given by hand:
+        // the user put that one against where the display stood, not against its place, and a gap
+        // between the two places is none that the user kept.
+        const bool isGiven = other.isFixed && other.present;
+        const bool isAmissApart =
+            isApartFromIt && (isUnderAMonitor[node] || (away[node] && isGiven));
+        const long long cost = relation.cost + (isAmissApart ? kOverlapCost : 0);
         // Where asked, not on a place given by hand that only its own holds up; then nearest
         // first; then an edge with one that stands there before one with a missing display's
         // place; then one that can stand at its place before one that cannot, which stands where
@@ -208,7 +213,6 @@ std::vector<std::size_t> growTree(
         // carry off what the user left elsewhere; then the longer edge; beside before above or
         // below; then older.
         const bool meetsOneThatStands = relation.facing > 0 && (other.isFixed || other.present);
-        const bool isGiven = other.isFixed && other.present;
         const bool leansOnIt =
             leansOn && nodes[node].gaveWay && isGiven && leansOn(order[position], node);
         const Rank rank{leansOnIt,

@@ -25,13 +25,15 @@ namespace tessary {
 /// room, and on a monitor or a display that stands on its own rather than on a place given by hand.
 /// A place that a monitor covers in part was joined to the desktop: it hangs on another only where
 /// it meets that one's place, and else lies beside that monitor, on the side where the least of it
-/// lies under it, as far off as it must move to clear it, never set apart. A display whose parent
-/// is not present hangs on its nearest present ancestor instead, on a side of it on which its place
-/// lies: the displays beyond a missing one close up towards the main monitor, keep their order and
-/// sides, and keep every gap that the user made. A piece that the user set apart, by a gap or by
-/// meeting the rest only at a corner, stays where its places are when the gap lies across the one
-/// it would close up along, unless that leaves it on another side of a display that closed up than
-/// its place lies of that one's place.
+/// lies under it, as far off as it must move to clear it, never set apart. One at another size than
+/// its place or under a monitor hangs across a gap on no place given by hand where it can hang
+/// elsewhere: the user put that one against where the display stood. A display whose parent is not
+/// present hangs on its nearest present ancestor instead, on a side of it on which its place lies:
+/// the displays beyond a missing one close up towards the main monitor, keep their order and sides,
+/// and keep every gap that the user made. A piece that the user set apart, by a gap or by meeting
+/// the rest only at a corner, stays where its places are when the gap lies across the one it would
+/// close up along, unless that leaves it on another side of a display that closed up than its place
+/// lies of that one's place.
 ///
 /// Those that hang on the desktop through present displays only are placed first, so that one
 /// closing up never takes the place of one that is present; of those, one that cannot stand at its
