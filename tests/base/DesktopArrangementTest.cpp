@@ -1340,8 +1340,7 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
         {"Pad>-987,2335",
          {{"Pad", -987, 2335}, {"Phone", 864, 1080}, {"Slate", 1449, 1142}, {"Tab", 549, 2507}}}}},
       {"a turned display that holds up a chain of places given still holds it when the user puts "
-       "one "
-       "more against the chain",
+       "one more against the chain",
        {},
        {{"x1.5 +Above +Left +Tab +Slate Tab>-302,1080 +Phone Phone>-1266,-1090 +Pad -Phone "
          "Pad>-2242,-1152 Slate>-3682,-190 +Phone^ -Left",
