@@ -700,6 +700,41 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
   return out;
 }
 
+/// Where `rect` goes clear of what stands, as `clearOf` has it, but off the `reserved` places of
+/// displays still to stand, each of which would hold up a place given by hand at its own: one off
+/// its own place takes none of them, which would push that display off and the place given with it,
+/// where it finds a spot as good without them, joined to the desktop through what stands or will,
+/// on its sides where the other spot is, and leaving each of them on its sides of it. One that
+/// comes clear at its own place stays there.
+PixelRect clearOfSparing(const PixelRect& rect, Side side, const PixelRect& anchor,
+                         const std::vector<PixelRect>& placed,
+                         const std::vector<Standing>& standing, const PixelRect& saved,
+                         bool isApart, int slack, bool holdsGiven, bool standsAside,
+                         const std::vector<Standing>& followers,
+                         const std::function<std::optional<PixelRect>()>& withoutGiven,
+                         const std::vector<PixelRect>& reserved) {
+  const PixelRect taking = clearOf(rect, side, anchor, placed, standing, saved, isApart, slack,
+                                   holdsGiven, standsAside, followers, withoutGiven);
+  const bool isAtItsPlace = taking.width == saved.width && taking.height == saved.height &&
+                            std::abs(taking.x - saved.x) <= slack &&
+                            std::abs(taking.y - saved.y) <= slack;
+  if (isAtItsPlace || !overlapsAny(taking, reserved)) return taking;
+  std::vector<PixelRect> withReserved = placed;
+  withReserved.insert(withReserved.end(), reserved.begin(), reserved.end());
+  const PixelRect sparing = clearOf(rect, side, anchor, withReserved, standing, saved, isApart,
+                                    slack, holdsGiven, standsAside, followers, withoutGiven);
+  const auto monitors = static_cast<std::size_t>(std::ranges::count_if(
+      standing, [](const Standing& other) { return other.hold == Hold::monitor; }));
+  const std::vector<Standing> itself{{sparing, saved}};
+  const bool isAsGood = isJoinedWith(sparing, withReserved, monitors, 0) &&
+                        (keepsSidesOf(standing, sparing, saved, slack) ||
+                         !keepsSidesOf(standing, taking, saved, slack)) &&
+                        std::ranges::all_of(reserved, [&](const PixelRect& place) {
+                          return keepsSidesOf(itself, place, place, slack);
+                        });
+  return isAsGood ? sparing : taking;
+}
+
 /// Where `follower`, which stands `now` where it would with its leader at `saved`, stands with the
 /// leader at `rect`.
 PixelRect following(const Standing& follower, const PixelRect& rect, const PixelRect& saved) {
@@ -1529,7 +1564,35 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
     std::vector<std::optional<PixelRect>> standing(nodes.size());
     std::vector<std::size_t> order = whole;
     order.insert(order.end(), closingOrder.begin(), closingOrder.end());
-    for (const std::size_t index : order) {
+    // The places of those still to stand that hold up a place given by hand at their own: joined
+    // to the desktop through present ones, hanging on one that stands at its own place or will,
+    // and clear of what stands. One off its own place leaves them free where it can.
+    const auto reservedAfter = [&](std::size_t position) {
+      std::vector<bool> atItsPlace(nodes.size());
+      for (std::size_t index = 0; index < nodes.size(); ++index) {
+        const std::optional<PixelRect>& now = standing[index];
+        atItsPlace[index] = now && std::abs(now->x - nodes[index].saved.x) <= slack &&
+                            std::abs(now->y - nodes[index].saved.y) <= slack;
+      }
+      std::vector<PixelRect> reserved;
+      for (std::size_t later = position + 1; later < whole.size(); ++later) {
+        const std::size_t index = order[later];
+        const Node& next = nodes[index];
+        if (!next.present || next.isFixed || away[index] || !atItsPlace[*next.parent]) continue;
+        const PixelRect place{next.saved.x, next.saved.y, next.present->width,
+                              next.present->height};
+        if (overlapsAny(place, result.rects) || overlapsAny(place, reserved)) continue;
+        atItsPlace[index] = true;
+        const bool holdsUpAGivenPlace =
+            std::ranges::any_of(result.standing, [&](const Standing& other) {
+              return other.hold == Hold::givenPlace && other.now.touches(place);
+            });
+        if (holdsUpAGivenPlace) reserved.push_back(place);
+      }
+      return reserved;
+    };
+    for (std::size_t position = 0; position < order.size(); ++position) {
+      const std::size_t index = order[position];
       const Node& node = nodes[index];
       if (node.isFixed) standing[index] = node.saved;
       if (!node.present) continue;
@@ -1594,11 +1657,12 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
           rect = meetsAPieceApart
                      ? atItsPlace
                      : meetingGivenPlaces(
-                           clearOf(beside, relation->side, anchorNow, result.rects, result.standing,
-                                   node.saved, !isJoinedInPlaces[index], slack,
-                                   holding == Holding::given || holding == Holding::givenAside,
-                                   holding == Holding::givenAside, followersOf[index],
-                                   [&] { return standsUnheld(node.display); }),
+                           clearOfSparing(
+                               beside, relation->side, anchorNow, result.rects, result.standing,
+                               node.saved, !isJoinedInPlaces[index], slack,
+                               holding == Holding::given || holding == Holding::givenAside,
+                               holding == Holding::givenAside, followersOf[index],
+                               [&] { return standsUnheld(node.display); }, reservedAfter(position)),
                            result, node.saved, !isJoinedInPlaces[index], slack);
           // Meeting what it hangs on to the pixel, a place in whole points moves by its rounding;
           // not where that takes it off something that it meets at its place, as long as it is

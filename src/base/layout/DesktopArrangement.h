@@ -55,22 +55,27 @@ namespace tessary {
 /// Where a monitor other than the main one leaves no such place, one at the size of its place goes
 /// to the nearest that keeps only the sides of the main monitor and of ours. Else staying joined
 /// comes first, then keeping the pieces apart, out where it came clear or along the edge, whichever
-/// lies nearer. One set apart keeps its gap from what it slides past, or a pixel where the room is
-/// narrower, or lines up with an edge that it clears on the other axis, touches nothing, keeps
-/// those sides as well, and closes up only as far as those that hang on it find room and keep their
-/// sides; where no place keeps them all, its side of a monitor other than the main one gives way
-/// first. One that closes up beside a missing display goes along what it closes up to only as far
-/// as leaves room to the displays that hang on it, or stands off it, joined through one of those or
-/// against something else, where only that leaves them on their sides and off the pieces set apart
-/// from theirs. Once all stand, one that could stand at its place but stands off it and off a side
-/// of something moves to the nearest spot against anything that stands where it keeps every side
-/// and leaves nothing joined to the desktop apart, where that leaves fewer of them off their sides
-/// or floating. With every saved display present at its saved size, each stands exactly at its
-/// place. Places in whole points meet pixels only to within a pixel or two, and that much apart or
-/// overlapping, two places touch; one that hangs on or closes up onto a monitor or a place given by
-/// hand that near moves by that little to meet it to the pixel, unless that takes it onto a piece
-/// set apart from its own, or off something that it meets at its place where it is joined to the
-/// desktop there, or off a side that it keeps of what stands.
+/// lies nearer. Where the spot that it finds lies off its own place and takes the place of a
+/// display still to stand that would stand at its own place against a place given by hand, holding
+/// that up, it goes instead where it would with that place taken too, where that is as good: joined
+/// to the desktop through what stands or will, on its sides where the other spot is, and leaving
+/// that display on its sides of it. One set apart keeps its gap from what it slides past, or a
+/// pixel where the room is narrower, or lines up with an edge that it clears on the other axis,
+/// touches nothing, keeps those sides as well, and closes up only as far as those that hang on it
+/// find room and keep their sides; where no place keeps them all, its side of a monitor other than
+/// the main one gives way first. One that closes up beside a missing display goes along what it
+/// closes up to only as far as leaves room to the displays that hang on it, or stands off it,
+/// joined through one of those or against something else, where only that leaves them on their
+/// sides and off the pieces set apart from theirs. Once all stand, one that could stand at its
+/// place but stands off it and off a side of something moves to the nearest spot against anything
+/// that stands where it keeps every side and leaves nothing joined to the desktop apart, where that
+/// leaves fewer of them off their sides or floating. With every saved display present at its saved
+/// size, each stands exactly at its place. Places in whole points meet pixels only to within a
+/// pixel or two, and that much apart or overlapping, two places touch; one that hangs on or closes
+/// up onto a monitor or a place given by hand that near moves by that little to meet it to the
+/// pixel, unless that takes it onto a piece set apart from its own, or off something that it meets
+/// at its place where it is joined to the desktop there, or off a side that it keeps of what
+/// stands.
 ///
 /// A place that the user gives by hand stays to the pixel, as fixed as a monitor, while the display
 /// keeps its size there, the place is clear of the user's monitors and of newer such places, and it
