@@ -238,6 +238,12 @@ std::vector<std::size_t> growTree(
   return order;
 }
 
+/// Whether `rect` stands at `place`: at its size, and there to within `slack`.
+bool isAt(const PixelRect& rect, const PixelRect& place, int slack) {
+  return rect.width == place.width && rect.height == place.height &&
+         std::abs(rect.x - place.x) <= slack && std::abs(rect.y - place.y) <= slack;
+}
+
 /// Whether `rect` overlaps any of `rects`.
 bool overlapsAny(const PixelRect& rect, const std::vector<PixelRect>& rects) {
   return std::ranges::any_of(rects, [&](const PixelRect& other) { return other.overlaps(rect); });
@@ -589,10 +595,7 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
           std::ranges::count_if(
               standing, [](const Standing& other) { return other.hold == Hold::givenPlace; });
   // One that stands at its own place, to within its rounding, stays there.
-  const bool isAtItsPlace = out.width == saved.width && out.height == saved.height &&
-                            std::abs(out.x - saved.x) <= slack &&
-                            std::abs(out.y - saved.y) <= slack;
-  if ((isAtItsPlace || !leavesAGivenPlaceAdrift) && fits(out)) return out;
+  if ((isAt(out, saved, slack) || !leavesAGivenPlaceAdrift) && fits(out)) return out;
   const auto nearest = [&](const std::vector<PixelRect>& candidates) -> std::optional<PixelRect> {
     std::optional<PixelRect> best;
     for (const PixelRect& candidate : candidates) {
@@ -715,10 +718,7 @@ PixelRect clearOfSparing(const PixelRect& rect, Side side, const PixelRect& anch
                          const std::vector<PixelRect>& reserved) {
   const PixelRect taking = clearOf(rect, side, anchor, placed, standing, saved, isApart, slack,
                                    holdsGiven, standsAside, followers, withoutGiven);
-  const bool isAtItsPlace = taking.width == saved.width && taking.height == saved.height &&
-                            std::abs(taking.x - saved.x) <= slack &&
-                            std::abs(taking.y - saved.y) <= slack;
-  if (isAtItsPlace || !overlapsAny(taking, reserved)) return taking;
+  if (isAt(taking, saved, slack) || !overlapsAny(taking, reserved)) return taking;
   std::vector<PixelRect> withReserved = placed;
   withReserved.insert(withReserved.end(), reserved.begin(), reserved.end());
   const PixelRect sparing = clearOf(rect, side, anchor, withReserved, standing, saved, isApart,
@@ -1320,9 +1320,7 @@ bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
   const auto standsWith = [&](const PixelRect& rect) {
     for (std::size_t index = 0; index < with.rects.size(); ++index) {
       const PixelRect& other = with.rects[index];
-      if (groundedWith[index] && other.width == rect.width && other.height == rect.height &&
-          std::abs(other.x - rect.x) <= slack && std::abs(other.y - rect.y) <= slack &&
-          chosen.touches(other)) {
+      if (groundedWith[index] && isAt(other, rect, slack) && chosen.touches(other)) {
         return true;
       }
     }
