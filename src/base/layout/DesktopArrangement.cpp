@@ -238,10 +238,14 @@ std::vector<std::size_t> growTree(
   return order;
 }
 
+/// Whether `rect`'s corner lies at `place`'s, to within `slack`, whatever the size of either.
+bool liesAt(const PixelRect& rect, const PixelRect& place, int slack) {
+  return std::abs(rect.x - place.x) <= slack && std::abs(rect.y - place.y) <= slack;
+}
+
 /// Whether `rect` stands at `place`: at its size, and there to within `slack`.
 bool isAt(const PixelRect& rect, const PixelRect& place, int slack) {
-  return rect.width == place.width && rect.height == place.height &&
-         std::abs(rect.x - place.x) <= slack && std::abs(rect.y - place.y) <= slack;
+  return rect.width == place.width && rect.height == place.height && liesAt(rect, place, slack);
 }
 
 /// Whether `rect` overlaps any of `rects`.
@@ -376,6 +380,12 @@ struct Standing {
   bool isApart = false;
   Hold hold = Hold::savedPlace;
 };
+
+/// How many of `standing` are the user's monitors, which come first.
+std::size_t monitorsIn(const std::vector<Standing>& standing) {
+  return static_cast<std::size_t>(std::ranges::count_if(
+      standing, [](const Standing& other) { return other.hold == Hold::monitor; }));
+}
 
 /// Whether a display with the `saved` place, on the side of the pieces that `isApart` says, must
 /// not come to touch `other`: one that the user joined keeps off a piece set apart, and the other
@@ -519,8 +529,7 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
   // What joins the anchor: a place joins it where it touches one of those. One that the user
   // joined to the desktop may join the user's monitors instead, which come first in `placed`: an
   // anchor given by hand may yet give way.
-  const auto monitors = static_cast<std::size_t>(std::ranges::count_if(
-      standing, [](const Standing& other) { return other.hold == Hold::monitor; }));
+  const std::size_t monitors = monitorsIn(standing);
   std::vector<PixelRect> fromAnchor{anchor};
   fromAnchor.insert(fromAnchor.end(), placed.begin(), placed.end());
   const std::vector<bool> joinsTheAnchor = joinedTo(fromAnchor, isApart ? 1 : 1 + monitors);
@@ -723,10 +732,8 @@ PixelRect clearOfSparing(const PixelRect& rect, Side side, const PixelRect& anch
   withReserved.insert(withReserved.end(), reserved.begin(), reserved.end());
   const PixelRect sparing = clearOf(rect, side, anchor, withReserved, standing, saved, isApart,
                                     slack, holdsGiven, standsAside, followers, withoutGiven);
-  const auto monitors = static_cast<std::size_t>(std::ranges::count_if(
-      standing, [](const Standing& other) { return other.hold == Hold::monitor; }));
   const std::vector<Standing> itself{{sparing, saved}};
-  const bool isAsGood = isJoinedWith(sparing, withReserved, monitors, 0) &&
+  const bool isAsGood = isJoinedWith(sparing, withReserved, monitorsIn(standing), 0) &&
                         (keepsSidesOf(standing, sparing, saved, slack) ||
                          !keepsSidesOf(standing, taking, saved, slack)) &&
                         std::ranges::all_of(reserved, [&](const PixelRect& place) {
@@ -1568,9 +1575,7 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
     const auto reservedAfter = [&](std::size_t position) {
       std::vector<bool> atItsPlace(nodes.size());
       for (std::size_t index = 0; index < nodes.size(); ++index) {
-        const std::optional<PixelRect>& now = standing[index];
-        atItsPlace[index] = now && std::abs(now->x - nodes[index].saved.x) <= slack &&
-                            std::abs(now->y - nodes[index].saved.y) <= slack;
+        atItsPlace[index] = standing[index] && liesAt(*standing[index], nodes[index].saved, slack);
       }
       std::vector<PixelRect> reserved;
       for (std::size_t later = position + 1; later < whole.size(); ++later) {
@@ -1634,7 +1639,7 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
           const PixelRect beside = besideAnchor(node, nodes[anchor], anchorNow, *relation);
           const PixelRect atItsPlace{node.saved.x, node.saved.y, beside.width, beside.height};
           const auto isRoundedFromItsPlace = [&](const PixelRect& at) {
-            return std::abs(at.x - atItsPlace.x) <= slack && std::abs(at.y - atItsPlace.y) <= slack;
+            return liesAt(at, atItsPlace, slack);
           };
           // Whether it can stay at its place: clear there, on its sides, off the pieces set apart
           // from its own and, where it must be, joined to the desktop.
@@ -1696,8 +1701,7 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
       ids.push_back(node.display);
       // One that moved off its place, though it could stand there; a place given by hand that
       // holds stands where it is.
-      movable.push_back(!away[index] && (std::abs(rect.x - node.saved.x) > slack ||
-                                         std::abs(rect.y - node.saved.y) > slack));
+      movable.push_back(!away[index] && !liesAt(rect, node.saved, slack));
     }
     reseatOffSides(result, ids, movable, slack);
     return result;
