@@ -1379,8 +1379,8 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          "Phone>-2546,-355 -Phone +Phone +Slate",
          {{"Pad", -176, 1080}, {"Phone", -2546, -356}, {"Slate", -1440, 2232}}},
         {"Pad>-2898,229", {{"Pad", -2898, 229}, {"Phone", -2546, -356}, {"Slate", -1440, 1381}}}}},
-      {"one that turns takes the place of one that holds up a place given by hand where leaving "
-       "it that place would leave it off its side",
+      {"one that turns takes the place of one that holds up a place given by hand where sparing "
+       "that place would leave that one off its side",
        {},
        {{"x1 +Slate +Pad^ ~Slate Slate>1920,-803 ~Slate +Tab^ -Slate -Tab Pad>1920,-584 +Tab ~Tab "
          "+Phone +Slate",
