@@ -1306,6 +1306,22 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {{"x2 +Tab +Pad Pad>1920,2252", {{"Tab", 1920, 1052}, {"Pad", 1920, 2252}}},
         {"+Right", {{"Tab", 1920, 1052}, {"Pad", 1920, 2252}}},
         {"-Pad", {{"Tab", 1920, 1050}}}}},
+      {"one whose place lies the rounding off what it hangs on stays at its place where meeting "
+       "that would push one that hangs on it onto a place given by hand",
+       {{"Pad", 97, -768}, {"Phone", 1921, -768, true}, {"Slate", 960, 0}, {"Tab", 1121, -768}},
+       {{"x2 +Pad Pad>194,-1536 +Tab +Phone^ +Slate",
+         {{"Pad", 194, -1536}, {"Tab", 2242, -1536}, {"Phone", 3842, -1536}, {"Slate", 1920, 0}}}}},
+      {"one whose place lies the rounding off what it hangs on meets it, though one that hangs on "
+       "it at another size would find no room there",
+       {},
+       {{"x1.5 +Left +Slate ~Slate +Tab Tab>-1938,1024 +Pad^ -Tab +Phone ~Pad +Tab ~Phone",
+         {{"Tab", -1938, 1024}}}}},
+      {"one whose place lies the rounding off what it hangs on meets it where one that hangs on it "
+       "would join it to the desktop only by moving the rounding to meet it",
+       {},
+       {{"x2 +Slate +Left +Phone ~Slate +Pad Slate>-2480,-1755 Phone>-2969,165 -Slate "
+         "+Slate^ ~Phone ~Pad Pad>-3664,-3804 -Phone +Phone",
+         {{"Phone", -2968, 166}, {"Slate", -2480, -1756}}}}},
       {"a place given against one that stands where the user put it by hand stays",
        {},
        {{"x1 +Slate^ +Above +Tab^ -Slate -Tab +Phone -Phone +Pad^ +Slate +Tab +Phone ~Tab ~Slate "

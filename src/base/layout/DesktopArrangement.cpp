@@ -1674,6 +1674,23 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
               canStayAtItsPlace(true)) {
             rect = atItsPlace;
           }
+          // Nor where that leaves no room to one that hangs on it and would stand at its own place
+          // with it at its own, as long as it is joined to the desktop there, through such ones at
+          // their places if need be.
+          if (isRoundedFromItsPlace(rect) && rect != atItsPlace && canStayAtItsPlace(false)) {
+            std::vector<Standing> atTheirPlaces = followersOf[index];
+            std::erase_if(atTheirPlaces, [&](const Standing& follower) {
+              return cannotStandAtItsPlace(follower.now, follower.place, result.standing);
+            });
+            if (!followersFit(atTheirPlaces, rect, node.saved, result.rects, result.standing,
+                              slack) &&
+                followersFit(atTheirPlaces, atItsPlace, node.saved, result.rects, result.standing,
+                             slack)) {
+              std::vector<PixelRect> with = result.rects;
+              for (const Standing& follower : atTheirPlaces) with.push_back(follower.place);
+              if (isJoinedWith(atItsPlace, with, result.monitors, 0)) rect = atItsPlace;
+            }
+          }
           // Those that hang on it may need one that closes up to stand off what it closes up to,
           // joined through one of them.
           const std::vector<Standing> followers =
