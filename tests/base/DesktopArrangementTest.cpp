@@ -1306,6 +1306,21 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {{"x2 +Tab +Pad Pad>1920,2252", {{"Tab", 1920, 1052}, {"Pad", 1920, 2252}}},
         {"+Right", {{"Tab", 1920, 1052}, {"Pad", 1920, 2252}}},
         {"-Pad", {{"Tab", 1920, 1050}}}}},
+      {"of two whose saved places overlap, the one at its place stands aside where only the other "
+       "holds up the places given by hand",
+       {},
+       {{"x1.5 +Slate +Pad x2 -Slate +Tab^ Pad>1920,-570 +Phone +Slate Tab>772,-2170 ~Pad ~Phone "
+         "Phone>1972,-3139",
+         {{"Pad", 1920, -570}, {"Tab", 772, -2170}, {"Phone", 1972, -3139}, {"Slate", 4096, 0}}}}},
+      {"of two whose saved places overlap, the one at its place stands aside where only the other "
+       "holds up the places given by hand, at 1.5x",
+       {},
+       {{"x1 +Above x1.5 +Pad Pad>-1536,-770 +Tab -Pad Tab>-1200,-411 -Tab +Slate +Phone ~Slate "
+         "+Tab Phone>-2152,489 Slate>-2202,-951 +Pad Phone>-1470,489",
+         {{"Phone", -1470, 489},
+          {"Slate", -2202, -951},
+          {"Tab", -1200, -411},
+          {"Pad", -3738, -770}}}}},
       {"one whose place lies the rounding off what it hangs on stays at its place where meeting "
        "that would push one that hangs on it onto a place given by hand",
        {{"Pad", 97, -768}, {"Phone", 1921, -768, true}, {"Slate", 960, 0}, {"Tab", 1121, -768}},

@@ -1144,14 +1144,9 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
   const std::vector<DisplayId> joined = joinedBySavedPlaces(screen, held);
   // Where the search below already placed the displays for the places that stay held, in each
   // way of holding up the places given.
-  constexpr std::array kHoldings{Holding::none, Holding::given, Holding::givenAside,
-                                 Holding::closingUp};
   std::array<std::optional<Placed>, kHoldings.size()> known;
-  // One whose place given by hand gave way closes up where that lets another place given by hand
-  // stand on it, as long as every display keeps its sides and stays joined: it is the last way.
   const auto isSound = [&](const Placed& placed, Holding holding) {
-    return holding != Holding::closingUp ||
-           faultsOf(placed, slackOf(screen.scale)) == std::pair(0, 0);
+    return isSoundIn(placed, holding, slackOf(screen.scale));
   };
   for (;;) {
     // The displays that stand off their own places stand where they would, or else where they join
@@ -1160,6 +1155,7 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
     // else one whose own place given by hand gave way closes up under such a place.
     std::vector<DisplayId> adrift;
     std::vector<PixelRect> adriftRects;
+    std::map<DisplayId, PixelRect> standingAdrift;
     for (std::size_t way = 0; way < kHoldings.size(); ++way) {
       const Holding holding = kHoldings[way];
       std::optional<Placed>& cached = known[way];
@@ -1178,7 +1174,14 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
       if (holding == Holding::none) {
         adrift = std::move(drifting);
         adriftRects = with.rects;
+        standingAdrift = with.displays;
       }
+    }
+    // Before one gives way, of two displays whose saved places overlap, the one at its place may
+    // stand aside for the other, where that holds them all up.
+    if (auto placed = standingAsideForAnOverlap(screen, present, held, joined, standingAdrift)) {
+      placeNewcomers(screen, present, *placed);
+      return placed->displays;
     }
     const auto orderOf = [&](DisplayId display) { return choices_.at(display).order; };
     std::vector<DisplayId> byAge = held;
@@ -1250,6 +1253,52 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
   }
 }
 
+bool DesktopArrangement::isSoundIn(const Placed& placed, Holding holding, int slack) {
+  // One whose place given by hand gave way closes up where that lets another place given by hand
+  // stand on it, as long as every display keeps its sides and stays joined: it is the last way.
+  return holding != Holding::closingUp || faultsOf(placed, slack) == std::pair(0, 0);
+}
+
+std::optional<DesktopArrangement::Placed> DesktopArrangement::standingAsideForAnOverlap(
+    const Screen& screen, const std::map<DisplayId, Extent>& present,
+    const std::vector<DisplayId>& held, const std::vector<DisplayId>& joined,
+    const std::map<DisplayId, PixelRect>& standing) const {
+  const int slack = slackOf(screen.scale);
+  const std::map<std::string, PixelRect> places = placesInPixels(screen);
+  const auto placeOf = [&](DisplayId display) -> std::optional<PixelRect> {
+    const auto member = members_.find(display);
+    if (member == members_.end() || std::ranges::count(held, display) > 0) return std::nullopt;
+    const auto place = places.find(member->second.key);
+    if (place == places.end()) return std::nullopt;
+    return place->second;
+  };
+  // Those at their places whose places another present display's overlaps, by key: neither the
+  // ids nor the order of arrival may decide.
+  std::vector<std::pair<std::string, DisplayId>> candidates;
+  for (const auto& [display, rect] : standing) {
+    const auto place = placeOf(display);
+    if (!place || !isAt(rect, *place, slack)) continue;
+    const bool overlapsAnother = std::ranges::any_of(standing, [&](const auto& other) {
+      const auto otherPlace = placeOf(other.first);
+      return other.first != display && otherPlace && otherPlace->overlaps(*place);
+    });
+    if (overlapsAnother) candidates.emplace_back(members_.at(display).key, display);
+  }
+  std::ranges::sort(candidates);
+  for (const auto& [key, display] : candidates) {
+    const std::vector<DisplayId> yielding{display};
+    for (const Holding holding : kHoldings) {
+      Placed placed = placeWithPlaces(screen, present, held, {}, holding, yielding);
+      const bool holdsAll = std::ranges::all_of(held, [&](DisplayId other) {
+        return std::ranges::count(joined, other) == 0 ||
+               isSupported(other, screen, present, held, placed, holding, yielding);
+      });
+      if (holdsAll && isSoundIn(placed, holding, slack)) return placed;
+    }
+  }
+  return std::nullopt;
+}
+
 std::vector<DisplayId> DesktopArrangement::joinedBySavedPlaces(
     const Screen& screen, const std::vector<DisplayId>& held) const {
   std::vector<PixelRect> rects{screen.main};
@@ -1272,7 +1321,8 @@ std::vector<DisplayId> DesktopArrangement::joinedBySavedPlaces(
 bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
                                      const std::map<DisplayId, Extent>& present,
                                      const std::vector<DisplayId>& held, const Placed& with,
-                                     Holding holding) const {
+                                     Holding holding,
+                                     const std::vector<DisplayId>& yielding) const {
   const PixelRect chosen = *chosenPlace(display, screen);
   const int slack = slackOf(screen.scale);
   // What it touches must stand there with it, joined to the monitors without its help, or the two
@@ -1321,7 +1371,7 @@ bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
       othersHeld.push_back(other);
     }
   }
-  const Placed without = placeWithPlaces(screen, others, othersHeld, unsaved, holding);
+  const Placed without = placeWithPlaces(screen, others, othersHeld, unsaved, holding, yielding);
   // Joined to the user's monitors: a display that only hangs on one given by hand is no ground.
   const std::vector<bool> grounded = joinedTo(without.rects, without.monitors);
   const auto standsWith = [&](const PixelRect& rect) {
@@ -1372,8 +1422,8 @@ bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
 
 DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
     const Screen& screen, const std::map<DisplayId, Extent>& present,
-    const std::vector<DisplayId>& held, const std::vector<std::string>& unsaved,
-    Holding holding) const {
+    const std::vector<DisplayId>& held, const std::vector<std::string>& unsaved, Holding holding,
+    const std::vector<DisplayId>& yielding) const {
   std::vector<Node> nodes{{.saved = screen.main, .isFixed = true}};
   for (const PixelRect& other : screen.others) nodes.push_back({.saved = other, .isFixed = true});
   // The first display of a key owns its place; a second one of the same device has none.
@@ -1433,7 +1483,11 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
   }
   const int slack = slackOf(screen.scale);
   std::vector<bool> away(nodes.size());
-  for (std::size_t index = 0; index < nodes.size(); ++index) away[index] = isAway(nodes, index);
+  for (std::size_t index = 0; index < nodes.size(); ++index) {
+    const Node& node = nodes[index];
+    away[index] = isAway(nodes, index) ||
+                  (node.present && !node.isFixed && std::ranges::count(yielding, node.display) > 0);
+  }
   std::vector<PixelRect> places;
   places.reserve(nodes.size());
   for (const Node& node : nodes) places.push_back(node.saved);
@@ -1467,7 +1521,7 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
   // places given that a spot would hold up.
   std::optional<Placed> unheld;
   const auto standsUnheld = [&](DisplayId display) -> std::optional<PixelRect> {
-    if (!unheld) unheld = placeWithPlaces(screen, present, {}, unsaved, Holding::none);
+    if (!unheld) unheld = placeWithPlaces(screen, present, {}, unsaved, Holding::none, yielding);
     const auto found = unheld->displays.find(display);
     if (found == unheld->displays.end()) return std::nullopt;
     return found->second;

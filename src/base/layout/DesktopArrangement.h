@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -92,14 +93,17 @@ namespace tessary {
 /// at the nearest spot that joins the most of them to the monitors and keeps its sides, counting
 /// none that it alone would join by touching it: standing there only for that one, it would hold it
 /// up for no one, unless it would stand there with no place given held at all; or else one whose
-/// room such a place took stands against that place, off its sides if need be. Of several such
-/// places that touch nothing that holds them, the oldest but the newest whose giving way lets all
-/// the others stand gives way; else the oldest gives way first, unless it alone holds up another
-/// place given that still stands, and the others are asked again; but where the newest of them
-/// would be held up without an older one, the older gives way, as it does where the two overlap,
-/// the oldest first. One that the saved places set apart from the desktop needs nothing to touch. A
-/// display at another size than its place, or whose place a monitor covers, keeps no side of such a
-/// place: the user gave it against where that display stood, not against its place.
+/// room such a place took stands against that place, off its sides if need be; or else, of two
+/// present displays whose saved places overlap, the one that stands at its place stands aside for
+/// the other, as one at another size does, where that holds up every such place: which of the two
+/// stands there follows only from how the places hang together, which a move elsewhere changes. Of
+/// several such places that touch nothing that holds them, the oldest but the newest whose giving
+/// way lets all the others stand gives way; else the oldest gives way first, unless it alone holds
+/// up another place given that still stands, and the others are asked again; but where the newest
+/// of them would be held up without an older one, the older gives way, as it does where the two
+/// overlap, the oldest first. One that the saved places set apart from the desktop needs nothing to
+/// touch. A display at another size than its place, or whose place a monitor covers, keeps no side
+/// of such a place: the user gave it against where that display stood, not against its place.
 ///
 /// Not thread-safe: its owner guards it.
 class DesktopArrangement {
@@ -170,14 +174,30 @@ class DesktopArrangement {
     /// and of those that cannot stand at theirs, only its own joins to the desktop.
     closingUp,
   };
+  /// Every way, in the order tried.
+  static constexpr std::array kHoldings{Holding::none, Holding::given, Holding::givenAside,
+                                        Holding::closingUp};
+  /// Whether `placed`, placed as `holding` says, may stand.
+  static bool isSoundIn(const Placed& placed, Holding holding, int slack);
 
   /// Every present display that has a place, given or saved; those in `held` stand at the place
   /// given, as fixed as the user's monitors. As if the saved places under the keys `unsaved` were
-  /// none. Those that do not stand at their own places go as `holding` says.
+  /// none. Those that do not stand at their own places go as `holding` says; those of `yielding`
+  /// stand aside, as if they could not stand at theirs.
   Placed placeWithPlaces(const Screen& screen, const std::map<DisplayId, Extent>& present,
                          const std::vector<DisplayId>& held,
                          const std::vector<std::string>& unsaved = {},
-                         Holding holding = Holding::none) const;
+                         Holding holding = Holding::none,
+                         const std::vector<DisplayId>& yielding = {}) const;
+  /// Where the displays stand where one that stands at its saved place, as they do `standing`,
+  /// stands aside for another present display whose saved place overlaps its own, if that holds
+  /// up every place in `held`, of those `joined` to the desktop by saved places, in some way: that
+  /// the two places overlap says nothing of which the user wants there, and the one that holds up
+  /// what the user put by hand wins.
+  std::optional<Placed> standingAsideForAnOverlap(
+      const Screen& screen, const std::map<DisplayId, Extent>& present,
+      const std::vector<DisplayId>& held, const std::vector<DisplayId>& joined,
+      const std::map<DisplayId, PixelRect>& standing) const;
   /// Those of `held` whose places join the user's monitors through saved places, present or not,
   /// or where the user put those present: touching them, or lying over one, as a place given where
   /// a display was missing does.
@@ -185,10 +205,11 @@ class DesktopArrangement {
                                              const std::vector<DisplayId>& held) const;
   /// Whether the place given to `display`, one of `held`, still touches the desktop: something
   /// that stands there both `with` it and without it, or a display that stands `with` it at its
-  /// own place; without it placed as `with` was, as `holding` says.
+  /// own place; without it placed as `with` was, as `holding` and `yielding` say.
   bool isSupported(DisplayId display, const Screen& screen,
                    const std::map<DisplayId, Extent>& present, const std::vector<DisplayId>& held,
-                   const Placed& with, Holding holding) const;
+                   const Placed& with, Holding holding,
+                   const std::vector<DisplayId>& yielding = {}) const;
   void placeNewcomers(const Screen& screen, const std::map<DisplayId, Extent>& present,
                       Placed& placed) const;
   /// Whether the place where `display` stands will be saved as its first.
