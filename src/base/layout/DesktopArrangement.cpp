@@ -1265,6 +1265,7 @@ std::optional<DesktopArrangement::Placed> DesktopArrangement::standingAsideForAn
     const std::map<DisplayId, PixelRect>& standing) const {
   const int slack = slackOf(screen.scale);
   const std::map<std::string, PixelRect> places = placesInPixels(screen);
+  // The saved place of one that stands where no place given by hand holds it.
   const auto placeOf = [&](DisplayId display) -> std::optional<PixelRect> {
     const auto member = members_.find(display);
     if (member == members_.end() || std::ranges::count(held, display) > 0) return std::nullopt;
