@@ -1209,10 +1209,7 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
       const std::vector<DisplayId> allButTheNewest(byAge.begin(), byAge.end() - 1);
       return firstGivingWay(allButTheNewest, [&](const std::vector<DisplayId>& without,
                                                  const Placed& placed, Holding holding) {
-        return std::ranges::all_of(without, [&](DisplayId other) {
-          return std::ranges::count(joined, other) == 0 ||
-                 isSupported(other, screen, present, without, placed, holding);
-        });
+        return holdsUpAll(screen, present, without, joined, placed, holding);
       });
     };
     // Else, where an older place given by hand, whether it holds or not, leaves the newest that
@@ -1290,14 +1287,24 @@ std::optional<DesktopArrangement::Placed> DesktopArrangement::standingAsideForAn
     const std::vector<DisplayId> yielding{display};
     for (const Holding holding : kHoldings) {
       Placed placed = placeWithPlaces(screen, present, held, {}, holding, yielding);
-      const bool holdsAll = std::ranges::all_of(held, [&](DisplayId other) {
-        return std::ranges::count(joined, other) == 0 ||
-               isSupported(other, screen, present, held, placed, holding, yielding);
-      });
-      if (holdsAll && isSoundIn(placed, holding, slack)) return placed;
+      if (holdsUpAll(screen, present, held, joined, placed, holding, yielding) &&
+          isSoundIn(placed, holding, slack)) {
+        return placed;
+      }
     }
   }
   return std::nullopt;
+}
+
+bool DesktopArrangement::holdsUpAll(const Screen& screen,
+                                    const std::map<DisplayId, Extent>& present,
+                                    const std::vector<DisplayId>& held,
+                                    const std::vector<DisplayId>& joined, const Placed& with,
+                                    Holding holding, const std::vector<DisplayId>& yielding) const {
+  return std::ranges::all_of(held, [&](DisplayId display) {
+    return std::ranges::count(joined, display) == 0 ||
+           isSupported(display, screen, present, held, with, holding, yielding);
+  });
 }
 
 std::vector<DisplayId> DesktopArrangement::joinedBySavedPlaces(

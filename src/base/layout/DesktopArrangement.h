@@ -210,6 +210,12 @@ class DesktopArrangement {
                    const std::map<DisplayId, Extent>& present, const std::vector<DisplayId>& held,
                    const Placed& with, Holding holding,
                    const std::vector<DisplayId>& yielding = {}) const;
+  /// Whether each of `held` that is `joined` to the desktop by saved places is supported `with`
+  /// the others placed so, as `isSupported` says.
+  bool holdsUpAll(const Screen& screen, const std::map<DisplayId, Extent>& present,
+                  const std::vector<DisplayId>& held, const std::vector<DisplayId>& joined,
+                  const Placed& with, Holding holding,
+                  const std::vector<DisplayId>& yielding = {}) const;
   void placeNewcomers(const Screen& screen, const std::map<DisplayId, Extent>& present,
                       Placed& placed) const;
   /// Whether the place where `display` stands will be saved as its first.
