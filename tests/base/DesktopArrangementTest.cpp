@@ -1788,6 +1788,12 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {{"x2 +Slate +Left +Phone ~Phone Slate>-656,1080 x1 Phone>-412,1024 +Tab -Left",
          {{"Slate", -22, 1080}}},
         {"Tab>-1212,1405", {{"Phone", -412, 1024}, {"Slate", -22, 1080}, {"Tab", -1212, 1405}}}}},
+      {"one whose room a place given by hand took stands across the gap between that place and "
+       "the main monitor, whose edges lie on one line, where that alone joins the two",
+       {},
+       {{"x1.5 +Slate -Slate +Pad +Tab Pad>1991,-72 Tab>-357,1080 +Slate",
+         {{"Pad", 1991, -72}, {"Slate", 843, 1080}, {"Tab", -357, 1080}}},
+        {"Tab>1035,-972", {{"Pad", 1991, -72}, {"Slate", 1235, 1080}, {"Tab", 1035, -972}}}}},
       {"ours move clear of a monitor that the user plugs in, which stays",
        {{"Tab", 1920, 0}, {"Slate", 2720, 0}},
        {{"+Tab +Slate", {{"Tab", 1920, 0}, {"Slate", 2720, 0}}},

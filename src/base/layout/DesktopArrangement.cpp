@@ -474,6 +474,29 @@ std::vector<PixelRect> alongEdge(const PixelRect& anchor, Side side, const Exten
   return rects;
 }
 
+/// The place of `extent` against `side` of both `one` and `other`, whose edges on that side lie on
+/// one line with a gap between them narrower than it: centred on the gap, it shares an edge with
+/// each, where a place at an end of either or just clear of either meets the other at a corner at
+/// most.
+std::optional<PixelRect> acrossGap(const PixelRect& one, const PixelRect& other, Side side,
+                                   const Extent& extent) {
+  if (one.isEmpty() || other.isEmpty()) return std::nullopt;
+  const PixelRect first = against({one.x, one.y, extent.width, extent.height}, side, one);
+  const PixelRect second = against({other.x, other.y, extent.width, extent.height}, side, other);
+  const bool isBeside = isHorizontal(side);
+  if (isBeside ? first.x != second.x : first.y != second.y) return std::nullopt;
+  const auto span = [&](const PixelRect& rect) {
+    return isBeside ? std::pair(rect.y, rect.bottom()) : std::pair(rect.x, rect.right());
+  };
+  const auto [lower, upper] = std::minmax({span(one), span(other)});
+  const int gap = upper.first - lower.second;
+  const int length = isBeside ? extent.height : extent.width;
+  if (gap < 0 || gap >= length) return std::nullopt;
+  PixelRect rect = first;
+  (isBeside ? rect.y : rect.x) = lower.second + gap / 2 - length / 2;
+  return rect;
+}
+
 /// Whether `one` lies nearer to `rect` than `other` does, along both axes together; of two as near,
 /// the higher, then the one further left.
 bool isNearer(const PixelRect& one, const PixelRect& other, const PixelRect& rect) {
@@ -637,6 +660,17 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
     std::vector<PixelRect> all{out};
     all.insert(all.end(), alongAnchor.begin(), alongAnchor.end());
     all.insert(all.end(), againstAny.begin(), againstAny.end());
+    // Across the gap between two edges on one line, where it joins what lies on either side.
+    for (std::size_t one = 0; one < fromAnchor.size(); ++one) {
+      for (std::size_t other = one + 1; other < fromAnchor.size(); ++other) {
+        for (const Side otherSide : {Side::left, Side::right, Side::above, Side::below}) {
+          if (const auto across =
+                  acrossGap(fromAnchor[one], fromAnchor[other], otherSide, extent)) {
+            all.push_back(*across);
+          }
+        }
+      }
+    }
     // Against a place given by hand that covers where it would stand, more than by the rounding of
     // whole points: it stands aside for that one, which the user put against where it stood.
     std::vector<PixelRect> covering;
