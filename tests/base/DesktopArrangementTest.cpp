@@ -1794,6 +1794,12 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {{"x1.5 +Slate -Slate +Pad +Tab Pad>1991,-72 Tab>-357,1080 +Slate",
          {{"Pad", 1991, -72}, {"Slate", 843, 1080}, {"Tab", -357, 1080}}},
         {"Tab>1035,-972", {{"Pad", 1991, -72}, {"Slate", 1235, 1080}, {"Tab", 1035, -972}}}}},
+      {"one that stands where the user puts another against it holds that one up, though its "
+       "place, which a monitor covers since the scale changed, meets the new place",
+       {},
+       {{"x2 +Tab ~Tab +Pad^ x1.5 +Phone ~Phone +Slate",
+         {{"Tab", 1920, 0}, {"Slate", 2820, 0}, {"Pad", 0, 1080}}},
+        {"Pad>2071,-1536", {{"Tab", 1920, 0}, {"Slate", 2820, 0}, {"Pad", 2071, -1536}}}}},
       {"ours move clear of a monitor that the user plugs in, which stays",
        {{"Tab", 1920, 0}, {"Slate", 2720, 0}},
        {{"+Tab +Slate", {{"Tab", 1920, 0}, {"Slate", 2720, 0}}},

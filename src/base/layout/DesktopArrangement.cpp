@@ -530,11 +530,11 @@ std::vector<Standing> withoutOtherMonitors(std::vector<Standing> standing, std::
 /// at the size of its place, one that keeps only the sides of the main monitor and of ours. Where
 /// `holdsGiven`, one that would not stand at its own place goes first to the nearest of those
 /// places that joins the most places given by hand to the user's monitors, where one does, counting
-/// none that it alone joins by touching it unless it would stand there `withoutGiven` any place
-/// given held; and where `standsAside`, one whose room such a place took goes against it where that
-/// joins more of them, though off its sides. In counting them, the `followers`, which hang on it,
-/// stand at their own places where they are clear there and meet it: it need not go to meet a place
-/// given that one of them holds up.
+/// none that it alone joins by touching it unless it would stand there `withoutGiven`, had the user
+/// put none of them by hand; and where `standsAside`, one whose room such a place took goes against
+/// it where that joins more of them, though off its sides. In counting them, the `followers`, which
+/// hang on it, stand at their own places where they are clear there and meet it: it need not go to
+/// meet a place given that one of them holds up.
 PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
                   const std::vector<PixelRect>& placed, const std::vector<Standing>& standing,
                   const PixelRect& saved, bool isApart, int slack, bool holdsGiven,
@@ -597,9 +597,9 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
     }
     const std::vector<bool> joined = joinedTo(rects, monitors);
     // One that only the display at the spot joins, touching it, stands on a display that stands
-    // there only for it, which holds it up for no one; not where the display would stand with no
-    // place given held at all. What stays joined without that display is asked only of a place
-    // given that touches it.
+    // there only for it, which holds it up for no one; not where the display would stand had the
+    // user put none of them by hand. What stays joined without that display is asked only of a
+    // place given that touches it.
     std::optional<std::vector<bool>> joinedWithout;
     const auto isJoinedOnlyThrough = [&](std::size_t index) {
       if (!joinedWithout) {
@@ -1559,11 +1559,22 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
     }
     return *known;
   };
-  // Where the displays stand with no place given by hand held, asked only where one weighs the
-  // places given that a spot would hold up.
+  // Where the displays would stand had the user put none of those held by hand, asked only where
+  // one weighs the places given that a spot would hold up: where the user put them against it.
+  // Those places are saved too, and a display whose place has come to meet one of them hangs on it.
   std::optional<Placed> unheld;
   const auto standsUnheld = [&](DisplayId display) -> std::optional<PixelRect> {
-    if (!unheld) unheld = placeWithPlaces(screen, present, {}, unsaved, Holding::none, yielding);
+    if (!unheld) {
+      std::map<DisplayId, Extent> others = present;
+      std::vector<std::string> withoutTheirs = unsaved;
+      for (const DisplayId given : held) {
+        others.erase(given);
+        if (const auto member = members_.find(given); member != members_.end()) {
+          withoutTheirs.push_back(member->second.key);
+        }
+      }
+      unheld = placeWithPlaces(screen, others, {}, withoutTheirs, Holding::none, yielding);
+    }
     const auto found = unheld->displays.find(display);
     if (found == unheld->displays.end()) return std::nullopt;
     return found->second;
