@@ -1120,6 +1120,14 @@ std::map<std::string, PixelRect> DesktopArrangement::placesInPixels(const Screen
   return places;
 }
 
+void DesktopArrangement::leaveOut(DisplayId display, std::map<DisplayId, Extent>& present,
+                                  std::vector<std::string>& unsaved) const {
+  present.erase(display);
+  if (const auto member = members_.find(display); member != members_.end()) {
+    unsaved.push_back(member->second.key);
+  }
+}
+
 bool DesktopArrangement::hasSavedPlace(DisplayId display) const {
   const auto member = members_.find(display);
   return member != members_.end() && places_.contains(member->second.key);
@@ -1386,15 +1394,9 @@ bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
   // it must meet it to the pixel with it: one that cannot move the little to meet it holds up
   // nothing.
   std::map<DisplayId, Extent> others = present;
-  others.erase(display);
   // Its saved place is no longer where it stands, and holds up nothing either.
   std::vector<std::string> unsaved;
-  const auto unsave = [&](DisplayId leaving) {
-    if (const auto member = members_.find(leaving); member != members_.end()) {
-      unsaved.push_back(member->second.key);
-    }
-  };
-  unsave(display);
+  leaveOut(display, others, unsaved);
   // Another place given by hand that touches nothing but this one stands on it alone: it would
   // not stand without it either, and leaves with it, rather than close up onto the room of what
   // holds this one up and push that aside, or leave its saved place for others to hang on.
@@ -1407,8 +1409,7 @@ bool DesktopArrangement::isSupported(DisplayId display, const Screen& screen,
           return rect != chosen && rect != given && rect.touches(given);
         });
     if (standsOnItAlone) {
-      others.erase(other);
-      unsave(other);
+      leaveOut(other, others, unsaved);
     } else {
       othersHeld.push_back(other);
     }
@@ -1567,12 +1568,7 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
     if (!unheld) {
       std::map<DisplayId, Extent> others = present;
       std::vector<std::string> withoutTheirs = unsaved;
-      for (const DisplayId given : held) {
-        others.erase(given);
-        if (const auto member = members_.find(given); member != members_.end()) {
-          withoutTheirs.push_back(member->second.key);
-        }
-      }
+      for (const DisplayId given : held) leaveOut(given, others, withoutTheirs);
       unheld = placeWithPlaces(screen, others, {}, withoutTheirs, Holding::none, yielding);
     }
     const auto found = unheld->displays.find(display);

@@ -231,6 +231,10 @@ class DesktopArrangement {
   /// place in points.
   std::map<std::string, PixelRect> placesInPixels(const Screen& screen) const;
   bool hasSavedPlace(DisplayId display) const;
+  /// Takes `display` out of `present` and its saved place, if any, into `unsaved`: where the others
+  /// would stand had it not come.
+  void leaveOut(DisplayId display, std::map<DisplayId, Extent>& present,
+                std::vector<std::string>& unsaved) const;
 
   struct Member {
     std::string key;
