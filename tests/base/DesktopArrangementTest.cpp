@@ -1794,6 +1794,19 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
        {{"x1.5 +Slate -Slate +Pad +Tab Pad>1991,-72 Tab>-357,1080 +Slate",
          {{"Pad", 1991, -72}, {"Slate", 843, 1080}, {"Tab", -357, 1080}}},
         {"Tab>1035,-972", {{"Pad", 1991, -72}, {"Slate", 1235, 1080}, {"Tab", 1035, -972}}}}},
+      {"one at another size leaves its side to join the desktop to one at its own place that holds "
+       "up where the user put a display against it",
+       {{"Pad", -904, 1080}, {"Slate", -600, 383, true}, {"Tab", -992, -234, true}},
+       {{"x1.5 +Pad +Slate +Tab^",
+         {{"Pad", -1356, 1620}, {"Slate", 180, 1080}, {"Tab", -1488, -351}}},
+        {"Tab>-2180,420", {{"Pad", -1356, 1620}, {"Slate", 180, 1080}, {"Tab", -2180, 420}}}}},
+      {"one that turned leaves its side to hold up one at its own place, against which the user "
+       "puts a display",
+       {{"Slate", -274, -600}, {"Tab", 1280, 0}},
+       {{"x2 +Pad^ Pad>1920,-1792 +Phone +Slate ~Pad +Tab",
+         {{"Pad", 1372, -1536}, {"Phone", 3420, -1536}, {"Slate", -548, -1200}, {"Tab", 2560, 0}}},
+        {"Slate>4160,-551",
+         {{"Pad", 1216, -1536}, {"Phone", 3264, -1536}, {"Slate", 4160, -551}, {"Tab", 2560, 0}}}}},
       {"one that stands where the user puts another against it holds that one up, though its "
        "place, which a monitor covers since the scale changed, meets the new place",
        {},

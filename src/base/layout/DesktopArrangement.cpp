@@ -381,6 +381,17 @@ struct Standing {
   Hold hold = Hold::savedPlace;
 };
 
+/// What a display that would not stand at its own place weighs, for the places given by hand that
+/// nothing else joins to the desktop.
+struct Weighing {
+  /// It goes where it joins the most of them to the user's monitors.
+  bool holdsGiven = false;
+  /// One whose room such a place took may go against that place, off its sides.
+  bool standsAside = false;
+  /// One that cannot stand at its place may leave its sides wherever that joins more of them.
+  bool leavesSides = false;
+};
+
 /// How many of `standing` are the user's monitors, which come first.
 std::size_t monitorsIn(const std::vector<Standing>& standing) {
   return static_cast<std::size_t>(std::ranges::count_if(
@@ -528,17 +539,18 @@ std::vector<Standing> withoutOtherMonitors(std::vector<Standing> standing, std::
 /// nearest such place against anything that joins the anchor or, where it is not `isApart`, the
 /// user's monitors; or else, where another monitor than the main one leaves no such place, for one
 /// at the size of its place, one that keeps only the sides of the main monitor and of ours. Where
-/// `holdsGiven`, one that would not stand at its own place goes first to the nearest of those
-/// places that joins the most places given by hand to the user's monitors, where one does, counting
-/// none that it alone joins by touching it unless it would stand there `withoutGiven`, had the user
-/// put none of them by hand; and where `standsAside`, one whose room such a place took goes against
-/// it where that joins more of them, though off its sides. In counting them, the `followers`, which
-/// hang on it, stand at their own places where they are clear there and meet it: it need not go to
-/// meet a place given that one of them holds up.
+/// the `weighing` holds given places, one that would not stand at its own place goes first to the
+/// nearest of those places that joins the most places given by hand to the user's monitors, where
+/// one does, counting none that it alone joins by touching it unless it would stand there
+/// `withoutGiven`, had the user put none of them by hand; where it stands aside, one whose room
+/// such a place took goes against it where that joins more of them, though off its sides; and where
+/// it leaves sides, so does one that cannot stand at its place, wherever that joins more. In
+/// counting them, the `followers`, which hang on it, stand at their own places where they are clear
+/// there and meet it: it need not go to meet a place given that one of them holds up.
 PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
                   const std::vector<PixelRect>& placed, const std::vector<Standing>& standing,
-                  const PixelRect& saved, bool isApart, int slack, bool holdsGiven,
-                  bool standsAside, const std::vector<Standing>& followers,
+                  const PixelRect& saved, bool isApart, int slack, Weighing weighing,
+                  const std::vector<Standing>& followers,
                   const std::function<std::optional<PixelRect>()>& withoutGiven) {
   std::vector<PixelRect> keptOff;
   for (const Standing& other : standing) {
@@ -620,9 +632,9 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
     }
     return given;
   };
-  const int givenBefore = holdsGiven ? givenJoined(std::nullopt) : 0;
+  const int givenBefore = weighing.holdsGiven ? givenJoined(std::nullopt) : 0;
   const bool leavesAGivenPlaceAdrift =
-      holdsGiven &&
+      weighing.holdsGiven &&
       givenBefore <
           std::ranges::count_if(
               standing, [](const Standing& other) { return other.hold == Hold::givenPlace; });
@@ -674,7 +686,7 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
     // Against a place given by hand that covers where it would stand, more than by the rounding of
     // whole points: it stands aside for that one, which the user put against where it stood.
     std::vector<PixelRect> covering;
-    if (standsAside) {
+    if (weighing.standsAside) {
       for (const Standing& other : standing) {
         const PixelRect common = other.now.intersection(rect);
         if (other.hold == Hold::givenPlace && common.width > slack && common.height > slack) {
@@ -686,13 +698,16 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
       return std::ranges::any_of(covering,
                                  [&](const PixelRect& given) { return given.touches(candidate); });
     };
+    // One that cannot stand at its place, at another size or under a monitor, may leave its sides
+    // where only that holds up more of those places.
+    const bool mayLeaveSides = weighing.leavesSides && cannotStandAtItsPlace(rect, saved, standing);
     // The most places given joined, then its sides kept; of those as good, the nearest.
     std::optional<PixelRect> best;
     std::pair<int, int> most{givenBefore, musts};
     for (const PixelRect& candidate : all) {
       // The most of what must hold that holds of it; less than its sides only where it stands
-      // aside.
-      const int least = isAsideOfOneGiven(candidate) ? 0 : 2;
+      // aside or may leave them.
+      const int least = isAsideOfOneGiven(candidate) ? 0 : mayLeaveSides ? 1 : 2;
       musts = 2;
       while (musts >= least && !fits(candidate)) --musts;
       if (musts < least) continue;
@@ -755,17 +770,17 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
 PixelRect clearOfSparing(const PixelRect& rect, Side side, const PixelRect& anchor,
                          const std::vector<PixelRect>& placed,
                          const std::vector<Standing>& standing, const PixelRect& saved,
-                         bool isApart, int slack, bool holdsGiven, bool standsAside,
+                         bool isApart, int slack, Weighing weighing,
                          const std::vector<Standing>& followers,
                          const std::function<std::optional<PixelRect>()>& withoutGiven,
                          const std::vector<PixelRect>& reserved) {
   const PixelRect taking = clearOf(rect, side, anchor, placed, standing, saved, isApart, slack,
-                                   holdsGiven, standsAside, followers, withoutGiven);
+                                   weighing, followers, withoutGiven);
   if (isAt(taking, saved, slack) || !overlapsAny(taking, reserved)) return taking;
   std::vector<PixelRect> withReserved = placed;
   withReserved.insert(withReserved.end(), reserved.begin(), reserved.end());
   const PixelRect sparing = clearOf(rect, side, anchor, withReserved, standing, saved, isApart,
-                                    slack, holdsGiven, standsAside, followers, withoutGiven);
+                                    slack, weighing, followers, withoutGiven);
   const std::vector<Standing> itself{{sparing, saved}};
   const bool isAsGood = isJoinedWith(sparing, withReserved, monitorsIn(standing), 0) &&
                         (keepsSidesOf(standing, sparing, saved, slack) ||
@@ -1194,7 +1209,8 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
     // The displays that stand off their own places stand where they would, or else where they join
     // to the desktop the places given by hand that nothing else joins to it, keeping their sides;
     // or else one whose room such a place took stands against it, off its sides if need be; or
-    // else one whose own place given by hand gave way closes up under such a place.
+    // else one whose own place given by hand gave way closes up under such a place; or else one
+    // that cannot stand at its place leaves its sides for them.
     std::vector<DisplayId> adrift;
     std::vector<PixelRect> adriftRects;
     std::map<DisplayId, PixelRect> standingAdrift;
@@ -1665,6 +1681,11 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
       if (!nodes[*at].present || nodes[*at].isFixed) break;
     }
   }
+  const Weighing weighing{
+      .holdsGiven = holding == Holding::given || holding == Holding::givenAside ||
+                    holding == Holding::givenOffSides,
+      .standsAside = holding == Holding::givenAside || holding == Holding::givenOffSides,
+      .leavesSides = holding == Holding::givenOffSides};
   const auto placeInOrder = [&](const std::vector<std::size_t>& closingOrder) {
     Placed result = placed;
     std::vector<DisplayId> ids(result.rects.size());
@@ -1765,10 +1786,9 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
                      : meetingGivenPlaces(
                            clearOfSparing(
                                beside, relation->side, anchorNow, result.rects, result.standing,
-                               node.saved, !isJoinedInPlaces[index], slack,
-                               holding == Holding::given || holding == Holding::givenAside,
-                               holding == Holding::givenAside, followersOf[index],
-                               [&] { return standsUnheld(node.display); }, reservedAfter(position)),
+                               node.saved, !isJoinedInPlaces[index], slack, weighing,
+                               followersOf[index], [&] { return standsUnheld(node.display); },
+                               reservedAfter(position)),
                            result, node.saved, !isJoinedInPlaces[index], slack);
           // Meeting what it hangs on to the pixel, a place in whole points moves by its rounding;
           // not where that takes it off something that it meets at its place, as long as it is
