@@ -1807,6 +1807,31 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          {{"Pad", 1372, -1536}, {"Phone", 3420, -1536}, {"Slate", -548, -1200}, {"Tab", 2560, 0}}},
         {"Slate>4160,-551",
          {{"Pad", 1216, -1536}, {"Phone", 3264, -1536}, {"Slate", 4160, -551}, {"Tab", 2560, 0}}}}},
+      {"one that turned still holds up a place given once the user moves the display that its "
+       "place given before met, which leaves that place apart",
+       {},
+       {{"x2 +Left +Slate Slate>1920,-536 +Tab Tab>3840,-79 +Pad +Phone Slate>-2670,-1200 "
+         "Pad>-750,-2318 Phone>-357,-782 Slate>1920,862 ~Tab",
+         {{"Pad", -750, -2318},
+          {"Phone", -357, -782},
+          {"Slate", 1920, 862},
+          {"Tab", -1950, -1600}}},
+        {"Slate>-2579,-3518",
+         {{"Pad", -750, -2318},
+          {"Phone", -357, -782},
+          {"Slate", -2579, -3518},
+          {"Tab", -1950, -1600}}}}},
+      {"one that turned carries no piece set apart that hangs on it onto the desktop to hold up a "
+       "place given",
+       {},
+       {{"x2 +Pad Pad>1920,921 ~Pad +Tab +Phone +Slate Slate>3311,-1200 -Pad +Pad ~Pad "
+         "Tab>5231,-1821 Pad>50,1080 Phone>1920,696 Pad>3608,630 -Slate +Slate ~Tab",
+         {{"Pad", 3608, 630}, {"Phone", 1920, 696}, {"Slate", 3312, -1200}, {"Tab", 5232, -1821}}},
+        {"~Phone",
+         {{"Pad", 2700, 630},
+          {"Phone", 1920, 696},
+          {"Slate", 2404, -1200},
+          {"Tab", 4324, -1821}}}}},
       {"one that stands where the user puts another against it holds that one up, though its "
        "place, which a monitor covers since the scale changed, meets the new place",
        {},

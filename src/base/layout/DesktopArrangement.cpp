@@ -388,7 +388,9 @@ struct Weighing {
   bool holdsGiven = false;
   /// One whose room such a place took may go against that place, off its sides.
   bool standsAside = false;
-  /// One that cannot stand at its place may leave its sides wherever that joins more of them.
+  /// One that cannot stand at its place may leave its sides wherever that joins more of them, and
+  /// stand against what is joined though its place lies apart, where no piece set apart hangs on
+  /// it.
   bool leavesSides = false;
 };
 
@@ -1210,7 +1212,8 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
     // to the desktop the places given by hand that nothing else joins to it, keeping their sides;
     // or else one whose room such a place took stands against it, off its sides if need be; or
     // else one whose own place given by hand gave way closes up under such a place; or else one
-    // that cannot stand at its place leaves its sides for them.
+    // that cannot stand at its place leaves its sides for them, or the gap that sets its place
+    // apart.
     std::vector<DisplayId> adrift;
     std::vector<PixelRect> adriftRects;
     std::map<DisplayId, PixelRect> standingAdrift;
@@ -1752,13 +1755,42 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
           }
           return std::nullopt;
         };
+        // One set apart that cannot stand at its place may yet hold up places given by hand that
+        // nothing else joins to the desktop: where only that joins more of them, it stands
+        // against what is joined, as one that closes up onto the main monitor would.
+        const auto holdingUp = [&](const PixelRect& apart) {
+          // It may not carry a piece set apart that hangs on it onto the desktop.
+          const auto isApart = [](const Standing& follower) { return follower.isApart; };
+          if (!weighing.leavesSides || !away[index] ||
+              std::ranges::any_of(followersOf[index], isApart)) {
+            return apart;
+          }
+          const auto givenJoinedWith = [&](const PixelRect& at) {
+            std::vector<PixelRect> rects = result.rects;
+            rects.push_back(at);
+            const std::vector<bool> joined = joinedTo(rects, result.monitors);
+            int given = 0;
+            for (std::size_t other = 0; other < result.standing.size(); ++other) {
+              if (joined[other] && result.standing[other].hold == Hold::givenPlace) ++given;
+            }
+            return given;
+          };
+          const PixelRect& main = result.rects.front();
+          const Side side = relationOf(apart, main, slack).side;
+          const PixelRect spot =
+              clearOf(against(apart, side, main), side, main, result.rects, result.standing,
+                      node.saved, false, slack, weighing, followersOf[index],
+                      [&] { return standsUnheld(node.display); });
+          return givenJoinedWith(spot) > givenJoinedWith(apart) ? spot : apart;
+        };
         if (!relation) {
           // It stays where its place is, unless that leaves it off a side of one that closed up.
           const auto kept = besideOneAway();
-          rect = kept ? *kept
-                      : apartOf(followingAnchor(node, nodes[anchor], anchorNow), node.relation.side,
-                                node.relation.gap, result.rects, result.standing, result.monitors,
-                                node.saved, !isJoinedInPlaces[index], slack, followersOf[index]);
+          rect = holdingUp(kept ? *kept
+                                : apartOf(followingAnchor(node, nodes[anchor], anchorNow),
+                                          node.relation.side, node.relation.gap, result.rects,
+                                          result.standing, result.monitors, node.saved,
+                                          !isJoinedInPlaces[index], slack, followersOf[index]));
         } else if (relation->gap == 0 && relation->facing > 0) {
           const PixelRect beside = besideAnchor(node, nodes[anchor], anchorNow, *relation);
           const PixelRect atItsPlace{node.saved.x, node.saved.y, beside.width, beside.height};
@@ -1826,11 +1858,11 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
         } else {
           // One that only meets a corner stands apart too, and keeps a pixel from what it passes.
           const auto kept = besideOneAway();
-          rect = kept ? *kept
-                      : apartOf(besideAnchor(node, nodes[anchor], anchorNow, *relation),
-                                relation->side, std::max(relation->gap, 1), result.rects,
-                                result.standing, result.monitors, node.saved,
-                                !isJoinedInPlaces[index], slack, followersOf[index]);
+          rect = holdingUp(kept ? *kept
+                                : apartOf(besideAnchor(node, nodes[anchor], anchorNow, *relation),
+                                          relation->side, std::max(relation->gap, 1), result.rects,
+                                          result.standing, result.monitors, node.saved,
+                                          !isJoinedInPlaces[index], slack, followersOf[index]));
         }
         standing[index] = rect;
       }

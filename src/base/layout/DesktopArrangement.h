@@ -97,10 +97,11 @@ namespace tessary {
 /// those displays by hand: there the user put that one against it; or else one whose room such a
 /// place took stands against that place, off its sides if need be; or else one that cannot stand at
 /// its place, at another size or under a monitor, leaves its sides wherever only that joins more of
-/// them; or else, of two present displays whose saved places overlap, the one that stands at its
-/// place stands aside for the other, as one at another size does, where that holds up every such
-/// place: which of the two stands there follows only from how the places hang together, which a
-/// move elsewhere changes. Of several such places that touch nothing that holds them, the oldest
+/// them, and stands against what is joined though its place lies apart, where no piece set apart
+/// hangs on it; or else, of two present displays whose saved places overlap, the one that stands at
+/// its place stands aside for the other, as one at another size does, where that holds up every
+/// such place: which of the two stands there follows only from how the places hang together, which
+/// a move elsewhere changes. Of several such places that touch nothing that holds them, the oldest
 /// but the newest whose giving way lets all the others stand gives way; else the oldest gives way
 /// first, unless it alone holds up another place given that still stands, and the others are asked
 /// again; but where the newest of them would be held up without an older one, the older gives way,
@@ -178,7 +179,8 @@ class DesktopArrangement {
     /// and of those that cannot stand at theirs, only its own joins to the desktop.
     closingUp,
     /// As `givenAside`; and one that cannot stand at its place, at another size or under a monitor,
-    /// may leave its sides wherever that joins more of them.
+    /// may leave its sides wherever that joins more of them, and stand against what is joined
+    /// though its place lies apart, where no piece set apart hangs on it.
     givenOffSides,
   };
   /// Every way, in the order tried.
