@@ -1832,6 +1832,18 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
           {"Phone", 1920, 696},
           {"Slate", 2404, -1200},
           {"Tab", 4324, -1821}}}}},
+      {"one that closes up once the display that held it up leaves keeps a pixel off a piece set "
+       "apart, where only that keeps its sides",
+       {},
+       {{"x2 +Tab +Slate +Pad Tab>-1600,51 +Phone^ +Above +Left -Slate +Slate -Tab -Pad -Phone "
+         "-Slate +Tab^ +Slate +Pad -Tab +Phone +Tab ~Tab Phone>1920,629 Tab>720,1091 -Tab -Slate "
+         "Phone>1920,-86 +Tab +Slate^ Pad>3325,-1622 ~Phone Phone>-2060,-624 Slate>1580,-1920 "
+         "~Phone Tab>2780,-3063 Phone>1092,-3584",
+         {{"Pad", 3325, -1622},
+          {"Phone", 1092, -3584},
+          {"Slate", 1580, -1920},
+          {"Tab", 2780, -3063}}},
+        {"-Slate", {{"Pad", 3325, -1622}, {"Phone", 232, -1680}, {"Tab", 1920, -2823}}}}},
       {"one that stands where the user puts another against it holds that one up, though its "
        "place, which a monitor covers since the scale changed, meets the new place",
        {},

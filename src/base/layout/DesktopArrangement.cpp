@@ -1031,12 +1031,13 @@ std::pair<int, int> faultsOf(const Placed& placed, int slack) {
   return {floating, offSides};
 }
 
-/// Where one of ours that was placed off a side of something that stands goes, once everything
-/// else stands: displays are placed one after another, and one placed later can open room that an
-/// earlier one lacked. It moves to the nearest spot, against anything that stands, where it is
-/// clear, keeps every side, stays off the pieces set apart from its own and leaves nothing that was
-/// joined to the desktop apart from it, where that leaves fewer faults in the whole. Only those of
-/// `movable` move, in the order placed; `ids` says which display each of `placed.rects` is.
+/// Where one of ours that was placed off a side of something that stands goes, once everything else
+/// stands: displays are placed one after another, and one placed later can open room that an
+/// earlier one lacked. It moves to the nearest spot, against anything that stands or a pixel off a
+/// piece set apart that it must not touch, where it is clear, keeps every side, stays off the
+/// pieces set apart from its own and leaves nothing that was joined to the desktop apart from it,
+/// where that leaves fewer faults in the whole. Only those of `movable` move, in the order placed;
+/// `ids` says which display each of `placed.rects` is.
 template <typename Placed>
 void reseatOffSides(Placed& placed, const std::vector<DisplayId>& ids,
                     const std::vector<bool>& movable, int slack) {
@@ -1052,10 +1053,15 @@ void reseatOffSides(Placed& placed, const std::vector<DisplayId>& ids,
     rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(index));
     const Extent extent{one.now.width, one.now.height};
     const std::vector<bool> joinedBefore = joinedTo(placed.rects, placed.monitors);
+    // A pixel off a piece that it must not touch, where only that keeps its sides.
+    std::vector<PixelRect> keptOff;
+    for (const Standing& other : others) {
+      if (keepsOff(other, one.place, one.isApart, slack)) keptOff.push_back(other.now);
+    }
     std::optional<PixelRect> best;
     for (const PixelRect& other : rects) {
       for (const Side side : {Side::left, Side::right, Side::above, Side::below}) {
-        for (const PixelRect& candidate : alongEdge(other, side, extent, rects)) {
+        for (const PixelRect& candidate : alongEdge(other, side, extent, rects, keptOff)) {
           if (overlapsAny(candidate, rects) || !keepsSidesOf(others, candidate, one.place, slack) ||
               touchesAPieceApart(others, candidate, one.place, one.isApart, slack)) {
             continue;
