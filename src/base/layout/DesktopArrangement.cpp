@@ -407,6 +407,22 @@ bool keepsOff(const Standing& other, const PixelRect& saved, bool isApart, int s
   return other.isApart != isApart && !other.place.touches(saved, slack);
 }
 
+/// Where those of `standing` stand that a display with the `saved` place, on the side of the
+/// pieces that `isApart` says, must keep off.
+std::vector<PixelRect> keptOffBy(const std::vector<Standing>& standing, const PixelRect& saved,
+                                 bool isApart, int slack) {
+  std::vector<PixelRect> keptOff;
+  for (const Standing& other : standing) {
+    if (keepsOff(other, saved, isApart, slack)) keptOff.push_back(other.now);
+  }
+  return keptOff;
+}
+
+/// Whether `rect` touches any of `keptOff`.
+bool touchesAny(const PixelRect& rect, const std::vector<PixelRect>& keptOff) {
+  return std::ranges::any_of(keptOff, [&](const PixelRect& other) { return other.touches(rect); });
+}
+
 /// Whether `rect`, for a display with the `saved` place on the side of the pieces that `isApart`
 /// says, touches one of `standing` that it must keep off.
 bool touchesAPieceApart(const std::vector<Standing>& standing, const PixelRect& rect,
@@ -554,13 +570,9 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
                   const PixelRect& saved, bool isApart, int slack, Weighing weighing,
                   const std::vector<Standing>& followers,
                   const std::function<std::optional<PixelRect>()>& withoutGiven) {
-  std::vector<PixelRect> keptOff;
-  for (const Standing& other : standing) {
-    if (keepsOff(other, saved, isApart, slack)) keptOff.push_back(other.now);
-  }
+  const std::vector<PixelRect> keptOff = keptOffBy(standing, saved, isApart, slack);
   const auto touchesApart = [&](const PixelRect& candidate) {
-    return std::ranges::any_of(keptOff,
-                               [&](const PixelRect& other) { return other.touches(candidate); });
+    return touchesAny(candidate, keptOff);
   };
   const PixelRect out = slideClear(rect, side, placed);
   // What joins the anchor: a place joins it where it touches one of those. One that the user
@@ -1054,16 +1066,13 @@ void reseatOffSides(Placed& placed, const std::vector<DisplayId>& ids,
     const Extent extent{one.now.width, one.now.height};
     const std::vector<bool> joinedBefore = joinedTo(placed.rects, placed.monitors);
     // A pixel off a piece that it must not touch, where only that keeps its sides.
-    std::vector<PixelRect> keptOff;
-    for (const Standing& other : others) {
-      if (keepsOff(other, one.place, one.isApart, slack)) keptOff.push_back(other.now);
-    }
+    const std::vector<PixelRect> keptOff = keptOffBy(others, one.place, one.isApart, slack);
     std::optional<PixelRect> best;
     for (const PixelRect& other : rects) {
       for (const Side side : {Side::left, Side::right, Side::above, Side::below}) {
         for (const PixelRect& candidate : alongEdge(other, side, extent, rects, keptOff)) {
           if (overlapsAny(candidate, rects) || !keepsSidesOf(others, candidate, one.place, slack) ||
-              touchesAPieceApart(others, candidate, one.place, one.isApart, slack)) {
+              touchesAny(candidate, keptOff)) {
             continue;
           }
           // Tried in place, and put back.
