@@ -1254,7 +1254,8 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
       }
     }
     // Before one gives way, of two displays whose saved places overlap, the one at its place may
-    // stand aside for the other, where that holds them all up.
+    // stand aside for the other, or else one pushed off its place by the other, where that holds
+    // them all up.
     if (auto placed = standingAsideForAnOverlap(screen, present, held, joined, standingAdrift)) {
       placeNewcomers(screen, present, *placed);
       return placed->displays;
@@ -1346,19 +1347,27 @@ std::optional<DesktopArrangement::Placed> DesktopArrangement::standingAsideForAn
     if (place == places.end()) return std::nullopt;
     return place->second;
   };
-  // Those at their places whose places another present display's overlaps, by key: neither the
-  // ids nor the order of arrival may decide.
+  // Those whose places another present display's overlaps, by key: neither the ids nor the order
+  // of arrival may decide. Those at their places first: one already pushed off its place stands
+  // aside only where none of those can.
   std::vector<std::pair<std::string, DisplayId>> candidates;
+  std::vector<std::pair<std::string, DisplayId>> offTheirPlaces;
   for (const auto& [display, rect] : standing) {
     const auto place = placeOf(display);
-    if (!place || !isAt(rect, *place, slack)) continue;
+    if (!place) continue;
+    const bool isAtItsPlace = isAt(rect, *place, slack);
+    // One off its place stands aside only for one that stands at its own there.
     const bool overlapsAnother = std::ranges::any_of(standing, [&](const auto& other) {
       const auto otherPlace = placeOf(other.first);
-      return other.first != display && otherPlace && otherPlace->overlaps(*place);
+      return other.first != display && otherPlace && otherPlace->overlaps(*place) &&
+             (isAtItsPlace || isAt(other.second, *otherPlace, slack));
     });
-    if (overlapsAnother) candidates.emplace_back(members_.at(display).key, display);
+    if (!overlapsAnother) continue;
+    (isAtItsPlace ? candidates : offTheirPlaces).emplace_back(members_.at(display).key, display);
   }
   std::ranges::sort(candidates);
+  std::ranges::sort(offTheirPlaces);
+  candidates.insert(candidates.end(), offTheirPlaces.begin(), offTheirPlaces.end());
   for (const auto& [key, display] : candidates) {
     const std::vector<DisplayId> yielding{display};
     for (const Holding holding : kHoldings) {

@@ -100,16 +100,17 @@ namespace tessary {
 /// its place, at another size or under a monitor, leaves its sides wherever only that joins more of
 /// them, and stands against what is joined though its place lies apart, where no piece set apart
 /// hangs on it; or else, of two present displays whose saved places overlap, the one that stands at
-/// its place stands aside for the other, as one at another size does, where that holds up every
-/// such place: which of the two stands there follows only from how the places hang together, which
-/// a move elsewhere changes. Of several such places that touch nothing that holds them, the oldest
-/// but the newest whose giving way lets all the others stand gives way; else the oldest gives way
-/// first, unless it alone holds up another place given that still stands, and the others are asked
-/// again; but where the newest of them would be held up without an older one, the older gives way,
-/// as it does where the two overlap, the oldest first. One that the saved places set apart from the
-/// desktop needs nothing to touch. A display at another size than its place, or whose place a
-/// monitor covers, keeps no side of such a place: the user gave it against where that display
-/// stood, not against its place.
+/// its place stands aside for the other, as one at another size does, or else one pushed off its
+/// place by the other, which stands at its own, does, where that holds up every such place: which
+/// of the two stands there follows only from how the places hang together, which a move elsewhere
+/// changes. Of several such places that touch nothing that holds them, the oldest but the newest
+/// whose giving way lets all the others stand gives way; else the oldest gives way first, unless it
+/// alone holds up another place given that still stands, and the others are asked again; but where
+/// the newest of them would be held up without an older one, the older gives way, as it does where
+/// the two overlap, the oldest first. One that the saved places set apart from the desktop needs
+/// nothing to touch. A display at another size than its place, or whose place a monitor covers,
+/// keeps no side of such a place: the user gave it against where that display stood, not against
+/// its place.
 ///
 /// Not thread-safe: its owner guards it.
 class DesktopArrangement {
@@ -199,11 +200,11 @@ class DesktopArrangement {
                          const std::vector<std::string>& unsaved = {},
                          Holding holding = Holding::none,
                          const std::vector<DisplayId>& yielding = {}) const;
-  /// Where the displays stand where one that stands at its saved place, as they do `standing`,
-  /// stands aside for another present display whose saved place overlaps its own, if that holds
-  /// up every place in `held`, of those `joined` to the desktop by saved places, in some way: that
-  /// the two places overlap says nothing of which the user wants there, and the one that holds up
-  /// what the user put by hand wins.
+  /// Where the displays stand where one whose saved place another present display's overlaps
+  /// stands aside for it, if that holds up every place in `held`, of those `joined` to the desktop
+  /// by saved places, in some way: that the two places overlap says nothing of which the user
+  /// wants there, and the one that holds up what the user put by hand wins. Those that stand at
+  /// their places, as they do `standing`, are asked first, then those pushed off them.
   std::optional<Placed> standingAsideForAnOverlap(
       const Screen& screen, const std::map<DisplayId, Extent>& present,
       const std::vector<DisplayId>& held, const std::vector<DisplayId>& joined,
