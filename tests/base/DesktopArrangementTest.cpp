@@ -1886,6 +1886,18 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          {{"Pad", 4080, 0}, {"Phone", 980, 3060}, {"Slate", -130, 1080}, {"Tab", 770, 1620}}},
         {"Pad>1970,2487",
          {{"Pad", 1970, 2487}, {"Phone", 980, 3060}, {"Slate", -130, 1080}, {"Tab", 770, 1620}}}}},
+      {"one that makes way keeps no room for a display still to stand whose place another that "
+       "stands "
+       "first takes",
+       {},
+       {{"x1.5 +Pad +Right -Pad +Phone^ ~Phone +Tab^ ~Tab Tab>191,1080 -Tab +Slate +Tab +Pad -Tab "
+         "Slate>-1440,699 Phone>1386,1080 -Slate Pad>-150,1289 +Tab -Pad +Slate ~Phone +Pad",
+         {{"Pad", -150, 2189}, {"Phone", 1386, 1980}, {"Slate", -1440, 699}, {"Tab", 191, 1080}}},
+        {"~Phone",
+         {{"Pad", -2976, 1289},
+          {"Phone", 1386, 1080},
+          {"Slate", -1440, 699},
+          {"Tab", 191, 1665}}}}},
       {"ours move clear of a monitor that the user plugs in, which stays",
        {{"Tab", 1920, 0}, {"Slate", 2720, 0}},
        {{"+Tab +Slate", {{"Tab", 1920, 0}, {"Slate", 2720, 0}}},

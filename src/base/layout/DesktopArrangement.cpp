@@ -1722,21 +1722,25 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
     order.insert(order.end(), closingOrder.begin(), closingOrder.end());
     // The places of those still to stand that hold up a place given by hand at their own: joined
     // to the desktop through present ones, hanging on one that stands at its own place or will,
-    // and clear of what stands. One off its own place leaves them free where it can.
+    // and clear of what stands and of the places of those before them that will stand at theirs.
+    // One off its own place leaves them free where it can.
     const auto reservedAfter = [&](std::size_t position) {
       std::vector<bool> atItsPlace(nodes.size());
       for (std::size_t index = 0; index < nodes.size(); ++index) {
         atItsPlace[index] = standing[index] && liesAt(*standing[index], nodes[index].saved, slack);
       }
       std::vector<PixelRect> reserved;
+      // Where those still to stand at their places will stand, holding a place given up or not.
+      std::vector<PixelRect> taken;
       for (std::size_t later = position + 1; later < whole.size(); ++later) {
         const std::size_t index = order[later];
         const Node& next = nodes[index];
         if (!next.present || next.isFixed || away[index] || !atItsPlace[*next.parent]) continue;
         const PixelRect place{next.saved.x, next.saved.y, next.present->width,
                               next.present->height};
-        if (overlapsAny(place, result.rects) || overlapsAny(place, reserved)) continue;
+        if (overlapsAny(place, result.rects) || overlapsAny(place, taken)) continue;
         atItsPlace[index] = true;
+        taken.push_back(place);
         const bool holdsUpAGivenPlace =
             std::ranges::any_of(result.standing, [&](const Standing& other) {
               return other.hold == Hold::givenPlace && other.now.touches(place);
