@@ -1350,8 +1350,7 @@ std::optional<DesktopArrangement::Placed> DesktopArrangement::standingAsideForAn
   // Those whose places another present display's overlaps, by key: neither the ids nor the order
   // of arrival may decide. Those at their places first: one already pushed off its place stands
   // aside only where none of those can.
-  std::vector<std::pair<std::string, DisplayId>> candidates;
-  std::vector<std::pair<std::string, DisplayId>> offTheirPlaces;
+  std::vector<std::tuple<bool, std::string, DisplayId>> candidates;
   for (const auto& [display, rect] : standing) {
     const auto place = placeOf(display);
     if (!place) continue;
@@ -1362,13 +1361,10 @@ std::optional<DesktopArrangement::Placed> DesktopArrangement::standingAsideForAn
       return other.first != display && otherPlace && otherPlace->overlaps(*place) &&
              (isAtItsPlace || isAt(other.second, *otherPlace, slack));
     });
-    if (!overlapsAnother) continue;
-    (isAtItsPlace ? candidates : offTheirPlaces).emplace_back(members_.at(display).key, display);
+    if (overlapsAnother) candidates.emplace_back(!isAtItsPlace, members_.at(display).key, display);
   }
   std::ranges::sort(candidates);
-  std::ranges::sort(offTheirPlaces);
-  candidates.insert(candidates.end(), offTheirPlaces.begin(), offTheirPlaces.end());
-  for (const auto& [key, display] : candidates) {
+  for (const auto& [offItsPlace, key, display] : candidates) {
     const std::vector<DisplayId> yielding{display};
     for (const Holding holding : kHoldings) {
       Placed placed = placeWithPlaces(screen, present, held, {}, holding, yielding);
