@@ -1887,8 +1887,7 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
         {"Pad>1970,2487",
          {{"Pad", 1970, 2487}, {"Phone", 980, 3060}, {"Slate", -130, 1080}, {"Tab", 770, 1620}}}}},
       {"one that makes way keeps no room for a display still to stand whose place another that "
-       "stands "
-       "first takes",
+       "stands first takes",
        {},
        {{"x1.5 +Pad +Right -Pad +Phone^ ~Phone +Tab^ ~Tab Tab>191,1080 -Tab +Slate +Tab +Pad -Tab "
          "Slate>-1440,699 Phone>1386,1080 -Slate Pad>-150,1289 +Tab -Pad +Slate ~Phone +Pad",
