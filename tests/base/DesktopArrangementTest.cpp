@@ -1897,6 +1897,27 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
           {"Phone", 1386, 1080},
           {"Slate", -1440, 699},
           {"Tab", 191, 1665}}}}},
+      {"one put against a display at its place, which one off its own holds up, stays though it "
+       "touches that one too",
+       {},
+       {{"x1 +Left +Pad -Pad +Slate +Tab +Pad +Phone -Slate +Slate^ +Above -Phone -Pad -Tab "
+         "+Phone x1.5 +Tab +Pad -Slate ~Pad +Slate Pad>-1867,-1536 x2 -Phone -Pad -Slate -Left "
+         "-Tab +Pad +Slate^ +Phone +Tab^ ~Slate Tab>1920,-460 Slate>3120,105 Phone>3348,1305 "
+         "~Tab Pad>3985,-1431 Slate>-1920,-414 -Slate ~Phone Tab>-1600,-771 +Slate ~Tab "
+         "Slate>-1920,-1888 Pad>-3968,-2940 -Tab -Above",
+         {{"Pad", -3968, -2940}, {"Phone", -780, -688}, {"Slate", -1920, -1888}}},
+        {"Pad>0,-2122", {{"Pad", 0, -2122}, {"Phone", -780, -688}, {"Slate", -1920, -1888}}}}},
+      {"one that would leave its side of a place given by hand to hold it up does not hold it up "
+       "through one at its own place",
+       {},
+       {{"x2 +Phone +Pad ~Pad +Above +Tab^ Tab>-1200,-2296 ~Tab +Slate ~Tab Pad>-2736,-4091 "
+         "-Slate -Phone -Tab -Pad +Phone +Tab^ Phone>0,-2517 +Left +Pad +Slate^ -Pad +Pad^ "
+         "-Phone +Phone Slate>-729,-4438",
+         {{"Pad", -2736, -4092},
+          {"Phone", 0, -2518},
+          {"Slate", -729, -4438},
+          {"Tab", -1200, -2296}}},
+        {"-Tab", {{"Pad", -2265, -2696}, {"Phone", 0, -1680}, {"Slate", -729, -3600}}}}},
       {"ours move clear of a monitor that the user plugs in, which stays",
        {{"Tab", 1920, 0}, {"Slate", 2720, 0}},
        {{"+Tab +Slate", {{"Tab", 1920, 0}, {"Slate", 2720, 0}}},

@@ -560,7 +560,8 @@ std::vector<Standing> withoutOtherMonitors(std::vector<Standing> standing, std::
 /// the `weighing` holds given places, one that would not stand at its own place goes first to the
 /// nearest of those places that joins the most places given by hand to the user's monitors, where
 /// one does, counting none that it alone joins by touching it unless it would stand there
-/// `withoutGiven`, had the user put none of them by hand; where it stands aside, one whose room
+/// `withoutGiven`, had the user put none of them by hand, or that one also rests on a display at
+/// its own place that it joins, keeping its side of that one; where it stands aside, one whose room
 /// such a place took goes against it where that joins more of them, though off its sides; and where
 /// it leaves sides, so does one that cannot stand at its place, wherever that joins more. In
 /// counting them, the `followers`, which hang on it, stand at their own places where they are clear
@@ -635,11 +636,34 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
       }
       return !(*joinedWithout)[index];
     };
+    // Nor one that also rests on a display at its own place, which the one at the spot joins to
+    // them without its help: that display holds it up, as it holds up what the user puts against
+    // it. Not where the spot lies off its side of that place: a display does not leave a side of
+    // a place given by hand to hold it up so.
+    const auto restsOnOneAtItsPlace = [&](std::size_t index) {
+      if (!keepsSidesOf({standing[index]}, *candidate, saved, slack)) return false;
+      std::vector<PixelRect> without = rects;
+      without[index] = PixelRect{};
+      const std::vector<bool> joinedWithoutIt = joinedTo(without, monitors);
+      for (std::size_t other = 0; other < rects.size(); ++other) {
+        if (other == index || other == placed.size() || !joinedWithoutIt[other] ||
+            !rects[other].touches(standing[index].now)) {
+          continue;
+        }
+        // Those that hang on it stand at their own places.
+        if (other > placed.size()) return true;
+        if (other < standing.size() && standing[other].hold == Hold::savedPlace &&
+            standing[other].now == standing[other].place) {
+          return true;
+        }
+      }
+      return false;
+    };
     int given = 0;
     for (std::size_t index = 0; index < standing.size(); ++index) {
       if (!joined[index] || standing[index].hold != Hold::givenPlace) continue;
       if (candidate && standing[index].now.touches(*candidate) && isJoinedOnlyThrough(index) &&
-          *candidate != withoutGiven()) {
+          !restsOnOneAtItsPlace(index) && *candidate != withoutGiven()) {
         continue;
       }
       ++given;
