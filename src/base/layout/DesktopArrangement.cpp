@@ -641,7 +641,10 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
     // it. Not where the spot lies off its side of that place: a display does not leave a side of
     // a place given by hand to hold it up so.
     const auto restsOnOneAtItsPlace = [&](std::size_t index) {
-      if (!keepsSidesOf({standing[index]}, *candidate, saved, slack)) return false;
+      if (!cannotStandAtItsPlace(*candidate, saved, standing) &&
+          !keepsSidesOf({standing[index]}, *candidate, saved, slack)) {
+        return false;
+      }
       std::vector<PixelRect> without = rects;
       without[index] = PixelRect{};
       const std::vector<bool> joinedWithoutIt = joinedTo(without, monitors);
