@@ -1918,6 +1918,19 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
           {"Slate", -729, -4438},
           {"Tab", -1200, -2296}}},
         {"-Tab", {{"Pad", -2265, -2696}, {"Phone", 0, -1680}, {"Slate", -729, -3600}}}}},
+      {"a monitor plugged in over a pixel of a place given by hand moves it by that pixel, and "
+       "what hangs on it follows",
+       {},
+       {{"x1 +Tab +Slate +Pad^ Slate>-339,1080 +Phone Phone>-1183,1576 -Pad -Slate +Pad +Slate^ "
+         "-Tab -Pad +Tab +Pad ~Pad x2 -Tab -Slate ~Pad Pad>1920,-137 +Slate +Tab Slate>3899,1399 "
+         "~Pad Pad>1253,-2048 -Tab -Pad +Pad +Tab^ ~Tab Tab>1920,1049 ~Pad Pad>1159,2249 "
+         "Phone>1043,4297",
+         {{"Pad", 1159, 2249}, {"Phone", 1043, 4297}, {"Slate", 3899, 1399}, {"Tab", 1920, 1049}}},
+        {"+Right",
+         {{"Pad", 1159, 2250},
+          {"Phone", 1043, 4298},
+          {"Slate", 3899, 1399},
+          {"Tab", 1920, 1050}}}}},
       {"ours move clear of a monitor that the user plugs in, which stays",
        {{"Tab", 1920, 0}, {"Slate", 2720, 0}},
        {{"+Tab +Slate", {{"Tab", 1920, 0}, {"Slate", 2720, 0}}},

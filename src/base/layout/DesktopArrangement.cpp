@@ -143,15 +143,22 @@ std::vector<bool> joinedTo(const std::vector<PixelRect>& rects, std::size_t sour
   return reached;
 }
 
+/// Whether a monitor at `monitor` covers part of `place`: more than `slack`, the rounding of whole
+/// points, on both axes. A place that overlaps it by no more than that meets it.
+bool covers(const PixelRect& monitor, const PixelRect& place, int slack) {
+  const PixelRect common = monitor.intersection(place);
+  return common.width > slack && common.height > slack;
+}
+
 /// Whether `index`, one of ours with a saved place, cannot stand there: it is at another size, or a
 /// monitor covers its place.
-bool isAway(const std::vector<Node>& nodes, std::size_t index) {
+bool isAway(const std::vector<Node>& nodes, std::size_t index, int slack) {
   const Node& node = nodes[index];
   if (!node.present || node.isFixed) return false;
   const bool isResized =
       node.present->width != node.saved.width || node.present->height != node.saved.height;
   return isResized || std::ranges::any_of(nodes, [&](const Node& monitor) {
-           return monitor.isFixed && !monitor.present && monitor.saved.overlaps(node.saved);
+           return monitor.isFixed && !monitor.present && covers(monitor.saved, node.saved, slack);
          });
 }
 
@@ -443,10 +450,10 @@ bool keepsWhatItMeets(const PixelRect& from, const PixelRect& to,
 /// Whether a display at `rect`, with the `saved` place, cannot stand where its place is: it is at
 /// another size, or one of the monitors in `standing` covers its place.
 bool cannotStandAtItsPlace(const PixelRect& rect, const PixelRect& saved,
-                           const std::vector<Standing>& standing) {
+                           const std::vector<Standing>& standing, int slack) {
   return rect.width != saved.width || rect.height != saved.height ||
          std::ranges::any_of(standing, [&](const Standing& other) {
-           return other.hold == Hold::monitor && other.now.overlaps(saved);
+           return other.hold == Hold::monitor && covers(other.now, saved, slack);
          });
 }
 
@@ -457,7 +464,7 @@ bool keepsSidesOf(const std::vector<Standing>& standing, const PixelRect& rect,
   // At another size than its place, or with a monitor over its place, a display does not stand
   // where its place is; the user gave a place by hand against where it stood, and its place lies
   // on no side of that one that the user chose.
-  const bool canStandAtItsPlace = !cannotStandAtItsPlace(rect, saved, standing);
+  const bool canStandAtItsPlace = !cannotStandAtItsPlace(rect, saved, standing, slack);
   return std::ranges::all_of(standing, [&](const Standing& other) {
     if (other.hold == Hold::givenPlace && !canStandAtItsPlace) return true;
     bool liesOnAny = false;
@@ -641,7 +648,7 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
     // it. Not where the spot lies off its side of that place: a display does not leave a side of
     // a place given by hand to hold it up so.
     const auto restsOnOneAtItsPlace = [&](std::size_t index) {
-      if (!cannotStandAtItsPlace(*candidate, saved, standing) &&
+      if (!cannotStandAtItsPlace(*candidate, saved, standing, slack) &&
           !keepsSidesOf({standing[index]}, *candidate, saved, slack)) {
         return false;
       }
@@ -741,7 +748,8 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
     };
     // One that cannot stand at its place, at another size or under a monitor, may leave its sides
     // where only that holds up more of those places.
-    const bool mayLeaveSides = weighing.leavesSides && cannotStandAtItsPlace(rect, saved, standing);
+    const bool mayLeaveSides =
+        weighing.leavesSides && cannotStandAtItsPlace(rect, saved, standing, slack);
     // The most places given joined, then its sides kept; of those as good, the nearest.
     std::optional<PixelRect> best;
     std::pair<int, int> most{givenBefore, musts};
@@ -1018,7 +1026,7 @@ PixelRect meetingGivenPlaces(PixelRect rect, const Placed& placed, const PixelRe
       atTheirPlaces = placed.standing;
       std::erase_if(*atTheirPlaces, [&](const Standing& other) {
         return other.hold == Hold::savedPlace &&
-               cannotStandAtItsPlace(other.now, other.place, placed.standing);
+               cannotStandAtItsPlace(other.now, other.place, placed.standing, slack);
       });
     }
     return *atTheirPlaces;
@@ -1594,7 +1602,7 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
   std::vector<bool> away(nodes.size());
   for (std::size_t index = 0; index < nodes.size(); ++index) {
     const Node& node = nodes[index];
-    away[index] = isAway(nodes, index) ||
+    away[index] = isAway(nodes, index, slack) ||
                   (node.present && !node.isFixed && std::ranges::count(yielding, node.display) > 0);
   }
   std::vector<PixelRect> places;
@@ -1794,7 +1802,7 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
           std::vector<Standing> others = result.standing;
           const auto isMetAway = [&](const Standing& other) {
             return other.hold == Hold::savedPlace && other.now.touches(atItsPlace) &&
-                   cannotStandAtItsPlace(other.now, other.place, result.standing);
+                   cannotStandAtItsPlace(other.now, other.place, result.standing, slack);
           };
           if (std::erase_if(others, isMetAway) > 0 && !overlapsAny(atItsPlace, result.rects) &&
               !touchesAPieceApart(others, atItsPlace, node.saved, !isJoinedInPlaces[index],
@@ -1886,7 +1894,7 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
           if (isRoundedFromItsPlace(rect) && rect != atItsPlace && canStayAtItsPlace(false)) {
             std::vector<Standing> atTheirPlaces = followersOf[index];
             std::erase_if(atTheirPlaces, [&](const Standing& follower) {
-              return cannotStandAtItsPlace(follower.now, follower.place, result.standing);
+              return cannotStandAtItsPlace(follower.now, follower.place, result.standing, slack);
             });
             if (!followersFit(atTheirPlaces, rect, node.saved, result.rects, result.standing,
                               slack) &&
