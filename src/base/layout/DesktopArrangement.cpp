@@ -457,6 +457,18 @@ bool cannotStandAtItsPlace(const PixelRect& rect, const PixelRect& saved,
          });
 }
 
+/// Whether `rect` keeps a side of `other` on which `saved` lies of its place, to within `slack`,
+/// where it lies on any.
+bool keepsSideOf(const Standing& other, const PixelRect& rect, const PixelRect& saved, int slack) {
+  bool liesOnAny = false;
+  for (const Side side : {Side::left, Side::right, Side::above, Side::below}) {
+    if (!liesOn(side, saved, other.place, slack)) continue;
+    if (liesOn(side, rect, other.now, 0)) return true;
+    liesOnAny = true;
+  }
+  return !liesOnAny;
+}
+
 /// Whether `rect` keeps a side of each of `standing` on which `saved` lies of its place, to within
 /// `slack`.
 bool keepsSidesOf(const std::vector<Standing>& standing, const PixelRect& rect,
@@ -466,14 +478,8 @@ bool keepsSidesOf(const std::vector<Standing>& standing, const PixelRect& rect,
   // on no side of that one that the user chose.
   const bool canStandAtItsPlace = !cannotStandAtItsPlace(rect, saved, standing, slack);
   return std::ranges::all_of(standing, [&](const Standing& other) {
-    if (other.hold == Hold::givenPlace && !canStandAtItsPlace) return true;
-    bool liesOnAny = false;
-    for (const Side side : {Side::left, Side::right, Side::above, Side::below}) {
-      if (!liesOn(side, saved, other.place, slack)) continue;
-      if (liesOn(side, rect, other.now, 0)) return true;
-      liesOnAny = true;
-    }
-    return !liesOnAny;
+    return (other.hold == Hold::givenPlace && !canStandAtItsPlace) ||
+           keepsSideOf(other, rect, saved, slack);
   });
 }
 
@@ -649,7 +655,7 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
     // a place given by hand to hold it up so.
     const auto restsOnOneAtItsPlace = [&](std::size_t index) {
       if (!cannotStandAtItsPlace(*candidate, saved, standing, slack) &&
-          !keepsSidesOf({standing[index]}, *candidate, saved, slack)) {
+          !keepsSideOf(standing[index], *candidate, saved, slack)) {
         return false;
       }
       std::vector<PixelRect> without = rects;
