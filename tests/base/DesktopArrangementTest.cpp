@@ -203,25 +203,36 @@ class Desk {
   }
 
   /// What the user puts a display against: a monitor of the user's, or a display of ours that
-  /// stands where the user left it, at its saved place or where the user put it, and hangs
-  /// together with the desktop without the one that moves, and stands there without it too. One
-  /// that stands there only because of where the mover stood leaves once the mover moves, for
-  /// where the displays stand depends on the state alone: no arrangement can keep that move.
+  /// stands where the user left it, at its saved place or where the user put it, hangs together
+  /// with the desktop without the one that moves, and stands there, joined, without it too, whether
+  /// its saved place stays or goes, as the move replaces it. One that stands there only because of
+  /// where the mover stood, or of the room that its saved place took, leaves once the mover moves,
+  /// for where the displays stand depends on the state alone: no arrangement can keep that move.
   std::vector<PixelRect> moveTargets(const std::string& key) const {
     std::vector<PixelRect> targets = usersMonitors();
-    std::map<std::string, PixelRect> others;
-    for (const auto& [other, display] : present_) {
-      if (other != key) others[other] = standing_.at(display.id);
-    }
-    DesktopArrangement withoutIt = arrangement_;
-    withoutIt.remove(present_.at(key).id);
+    const DisplayId mover = present_.at(key).id;
     std::map<DisplayId, Extent> extentsWithout = extents();
-    extentsWithout.erase(present_.at(key).id);
-    const auto standingWithout = withoutIt.arrange(screen(), extentsWithout);
-    const auto joined = joinedToTheFirst(usersMonitors(), others);
+    extentsWithout.erase(mover);
+    const auto othersIn = [&](const std::map<DisplayId, PixelRect>& standing) {
+      std::map<std::string, PixelRect> others;
+      for (const auto& [other, display] : present_) {
+        if (other != key) others[other] = standing.at(display.id);
+      }
+      return others;
+    };
+    DesktopArrangement withoutIt = arrangement_;
+    withoutIt.remove(mover);
+    const auto withItsPlace = othersIn(withoutIt.arrange(screen(), extentsWithout));
+    std::map<std::string, Rect> savedWithout = saved_;
+    savedWithout.erase(key);
+    withoutIt.rememberPlaces(savedWithout);
+    const auto withoutItsPlace = othersIn(withoutIt.arrange(screen(), extentsWithout));
+    const auto others = othersIn(standing_);
+    const auto joinedNow = joinedToTheFirst(usersMonitors(), others);
+    const auto joinedWithout = joinedToTheFirst(usersMonitors(), withoutItsPlace);
     for (const auto& [other, at] : others) {
-      if (joined.at(other) && saved_.contains(other) &&
-          standingWithout.at(present_.at(other).id) == at &&
+      if (joinedNow.at(other) && joinedWithout.at(other) && saved_.contains(other) &&
+          withItsPlace.at(other) == at && withoutItsPlace.at(other) == at &&
           (at == inPixels(saved_.at(other)) || validChoice(other) == at)) {
         targets.push_back(at);
       }
