@@ -1942,6 +1942,13 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
           {"Phone", 1043, 4298},
           {"Slate", 3899, 1399},
           {"Tab", 1920, 1050}}}}},
+      {"one that closes up leaves the one that hangs on it room on its side, a pixel clear of a "
+       "piece set apart",
+       {},
+       {{"x1.5 +Pad +Tab^ Tab>161,1080 +Phone -Phone +Slate +Phone^ Slate>-657,2280 "
+         "Phone>783,2434 -Pad +Pad Pad>1368,1350 Phone>783,3107",
+         {{"Pad", 1368, 1350}, {"Phone", 783, 3107}, {"Slate", -657, 2280}, {"Tab", 161, 1080}}},
+        {"-Tab", {{"Pad", 1368, 1350}, {"Phone", 782, 1907}, {"Slate", -658, 1080}}}}},
       {"ours move clear of a monitor that the user plugs in, which stays",
        {{"Tab", 1920, 0}, {"Slate", 2720, 0}},
        {{"+Tab +Slate", {{"Tab", 1920, 0}, {"Slate", 2720, 0}}},

@@ -946,11 +946,12 @@ PixelRect apartOf(const PixelRect& rect, Side side, int gap, const std::vector<P
 
 /// Where `rect`, a display that closes up, goes with its `followers` when, joined to what stands
 /// itself, it would leave one of them no room or off a side: the nearest place, lined up on each
-/// axis with an edge of what is placed or with where a follower meets one, that joins the display
-/// to the desktop, itself or through a follower that stands against what is placed, and where all
-/// of them find room, keep their sides, and keep off the pieces that the saved places set apart
-/// from theirs; `isApart` says which side of those the display's own place is on. None where there
-/// is no such place.
+/// axis with an edge of what is placed or with where a follower meets one, or where there is none
+/// with where a follower stands a pixel clear of a piece that it must keep off, that joins the
+/// display to the desktop, itself or through a follower that stands against what is placed, and
+/// where all of them find room, keep their sides, and keep off the pieces that the saved places set
+/// apart from theirs; `isApart` says which side of those the display's own place is on. None where
+/// there is no such place.
 std::optional<PixelRect> withRoomForFollowers(const PixelRect& rect, const PixelRect& saved,
                                               const std::vector<Standing>& followers,
                                               const std::vector<PixelRect>& placed,
@@ -993,14 +994,17 @@ std::optional<PixelRect> withRoomForFollowers(const PixelRect& rect, const Pixel
       ys.insert(ys.end(), {other.y - at.bottom() + saved.y, other.bottom() - at.y + saved.y});
     }
   }
-  for (std::vector<int>* values : {&xs, &ys}) {
-    std::ranges::sort(*values);
-    const auto [first, last] = std::ranges::unique(*values);
-    values->erase(first, last);
-  }
-  for (const int x : xs) {
-    for (const int y : ys) consider({x, y, rect.width, rect.height});
-  }
+  const auto considerLinedUp = [&] {
+    for (std::vector<int>* values : {&xs, &ys}) {
+      std::ranges::sort(*values);
+      const auto [first, last] = std::ranges::unique(*values);
+      values->erase(first, last);
+    }
+    for (const int x : xs) {
+      for (const int y : ys) consider({x, y, rect.width, rect.height});
+    }
+  };
+  considerLinedUp();
   for (const Standing& follower : followers) {
     const Extent extent{follower.now.width, follower.now.height};
     for (const PixelRect& other : placed) {
@@ -1013,6 +1017,17 @@ std::optional<PixelRect> withRoomForFollowers(const PixelRect& rect, const Pixel
       }
     }
   }
+  if (best) return best;
+  // Where there is none, a follower may stand a pixel clear of a piece that it must keep off.
+  for (const Standing& follower : followers) {
+    const PixelRect& at = follower.now;
+    for (const PixelRect& other : keptOffBy(standing, follower.place, follower.isApart, slack)) {
+      xs.insert(xs.end(), {other.x - 1 - at.right() + saved.x, other.right() + 1 - at.x + saved.x});
+      ys.insert(ys.end(),
+                {other.y - 1 - at.bottom() + saved.y, other.bottom() + 1 - at.y + saved.y});
+    }
+  }
+  considerLinedUp();
   return best;
 }
 
