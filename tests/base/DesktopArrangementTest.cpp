@@ -1949,6 +1949,14 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          "Phone>783,2434 -Pad +Pad Pad>1368,1350 Phone>783,3107",
          {{"Pad", 1368, 1350}, {"Phone", 783, 3107}, {"Slate", -657, 2280}, {"Tab", 161, 1080}}},
         {"-Tab", {{"Pad", 1368, 1350}, {"Phone", 782, 1907}, {"Slate", -658, 1080}}}}},
+      {"one that turns stays where the user joined it, keeping no side of one turned whose "
+       "place a monitor covers",
+       {},
+       {{"x1.5 +Phone -Phone +Slate +Right +Phone^ Slate>1770,1080 +Tab +Pad Pad>4410,749 "
+         "Slate>1371,1080",
+         {{"Pad", 4410, 749}, {"Phone", 3600, 0}, {"Slate", 1371, 1080}, {"Tab", 3210, 1267}}},
+        {"~Slate",
+         {{"Pad", 4410, 749}, {"Phone", 3600, 0}, {"Slate", 1371, 1080}, {"Tab", 3210, 1267}}}}},
       {"ours move clear of a monitor that the user plugs in, which stays",
        {{"Tab", 1920, 0}, {"Slate", 2720, 0}},
        {{"+Tab +Slate", {{"Tab", 1920, 0}, {"Slate", 2720, 0}}},

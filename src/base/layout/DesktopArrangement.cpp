@@ -470,15 +470,23 @@ bool keepsSideOf(const Standing& other, const PixelRect& rect, const PixelRect& 
 }
 
 /// Whether `rect` keeps a side of each of `standing` on which `saved` lies of its place, to within
-/// `slack`.
+/// `slack`: of each but one at another size whose place a monitor covers.
 bool keepsSidesOf(const std::vector<Standing>& standing, const PixelRect& rect,
                   const PixelRect& saved, int slack) {
   // At another size than its place, or with a monitor over its place, a display does not stand
   // where its place is; the user gave a place by hand against where it stood, and its place lies
   // on no side of that one that the user chose.
   const bool canStandAtItsPlace = !cannotStandAtItsPlace(rect, saved, standing, slack);
+  // One at another size than its place, where a monitor covers that place, stands wherever it
+  // finds room: where its place lies says nothing of which side of it another keeps.
+  const auto standsAnywhere = [&](const Standing& other) {
+    return (other.now.width != other.place.width || other.now.height != other.place.height) &&
+           std::ranges::any_of(standing, [&](const Standing& monitor) {
+             return monitor.hold == Hold::monitor && covers(monitor.now, other.place, slack);
+           });
+  };
   return std::ranges::all_of(standing, [&](const Standing& other) {
-    return (other.hold == Hold::givenPlace && !canStandAtItsPlace) ||
+    return (other.hold == Hold::givenPlace && !canStandAtItsPlace) || standsAnywhere(other) ||
            keepsSideOf(other, rect, saved, slack);
   });
 }

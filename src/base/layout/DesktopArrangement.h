@@ -45,28 +45,29 @@ namespace tessary {
 /// around those that close up. Of those that close up, the ones that the user joined to the desktop
 /// go before those set apart, which find room around them; and of those, the one whose place lies
 /// nearest to what it closes up to goes first, unless another order leaves more of them on their
-/// sides and joined. A display that would overlap one placed before it slides further out on its
-/// side until it is clear. Where out there it would touch nothing, or lie on another side of
-/// something placed than its place lies of that one's place, or touch a piece that the saved places
-/// set apart from its own, it goes to the nearest place along the edge of what it hangs on where
-/// none of that happens, or else against anything joined to that or, for one that the user joined
-/// to the desktop, to the user's monitors, or else a pixel clear of such a piece. One set apart
-/// that finds no such place stays where its place is, where that is clear and keeps its sides; so
-/// does one set apart whose place meets where a display stands that cannot stand at its own place.
-/// Where a monitor other than the main one leaves no such place, one at the size of its place goes
-/// to the nearest that keeps only the sides of the main monitor and of ours. Else staying joined
-/// comes first, then keeping the pieces apart, out where it came clear or along the edge, whichever
-/// lies nearer. Where the spot that it finds lies off its own place and takes the place of a
-/// display still to stand that would stand at its own place against a place given by hand, holding
-/// that up, it goes instead where it would with that place taken too, where that is as good: joined
-/// to the desktop through what stands or will, on its sides where the other spot is, and leaving
-/// that display on its sides of it. One set apart keeps its gap from what it slides past, or a
-/// pixel where the room is narrower, or lines up with an edge that it clears on the other axis,
-/// touches nothing, keeps those sides as well, and closes up only as far as those that hang on it
-/// find room and keep their sides; where no place keeps them all, its side of a monitor other than
-/// the main one gives way first. One that closes up beside a missing display goes along what it
-/// closes up to only as far as leaves room to the displays that hang on it, or stands off it,
-/// joined through one of those or against something else, where only that leaves them on their
+/// sides and joined. No display keeps a side of the place of one at another size that a monitor
+/// covers, which stands wherever it finds room. A display that would overlap one placed before it
+/// slides further out on its side until it is clear. Where out there it would touch nothing, or lie
+/// on another side of something placed than its place lies of that one's place, or touch a piece
+/// that the saved places set apart from its own, it goes to the nearest place along the edge of
+/// what it hangs on where none of that happens, or else against anything joined to that or, for one
+/// that the user joined to the desktop, to the user's monitors, or else a pixel clear of such a
+/// piece. One set apart that finds no such place stays where its place is, where that is clear and
+/// keeps its sides; so does one set apart whose place meets where a display stands that cannot
+/// stand at its own place. Where a monitor other than the main one leaves no such place, one at the
+/// size of its place goes to the nearest that keeps only the sides of the main monitor and of ours.
+/// Else staying joined comes first, then keeping the pieces apart, out where it came clear or along
+/// the edge, whichever lies nearer. Where the spot that it finds lies off its own place and takes
+/// the place of a display still to stand that would stand at its own place against a place given by
+/// hand, holding that up, it goes instead where it would with that place taken too, where that is
+/// as good: joined to the desktop through what stands or will, on its sides where the other spot
+/// is, and leaving that display on its sides of it. One set apart keeps its gap from what it slides
+/// past, or a pixel where the room is narrower, or lines up with an edge that it clears on the
+/// other axis, touches nothing, keeps those sides as well, and closes up only as far as those that
+/// hang on it find room and keep their sides; where no place keeps them all, its side of a monitor
+/// other than the main one gives way first. One that closes up beside a missing display goes along
+/// what it closes up to only as far as leaves room to the displays that hang on it, or stands off
+/// it, joined through one of those or against something else, where only that leaves them on their
 /// sides and off the pieces set apart from theirs, a pixel clear of one where need be. Once all
 /// stand, one that could stand at its place but stands off it and off a side of something moves to
 /// the nearest spot against anything that stands, or a pixel off a piece set apart from its own,
