@@ -447,14 +447,19 @@ bool keepsWhatItMeets(const PixelRect& from, const PixelRect& to,
       rects, [&](const PixelRect& other) { return !from.touches(other) || to.touches(other); });
 }
 
+/// Whether one of the monitors in `standing` covers `place`.
+bool isUnderAMonitor(const PixelRect& place, const std::vector<Standing>& standing, int slack) {
+  return std::ranges::any_of(standing, [&](const Standing& other) {
+    return other.hold == Hold::monitor && covers(other.now, place, slack);
+  });
+}
+
 /// Whether a display at `rect`, with the `saved` place, cannot stand where its place is: it is at
 /// another size, or one of the monitors in `standing` covers its place.
 bool cannotStandAtItsPlace(const PixelRect& rect, const PixelRect& saved,
                            const std::vector<Standing>& standing, int slack) {
   return rect.width != saved.width || rect.height != saved.height ||
-         std::ranges::any_of(standing, [&](const Standing& other) {
-           return other.hold == Hold::monitor && covers(other.now, saved, slack);
-         });
+         isUnderAMonitor(saved, standing, slack);
 }
 
 /// Whether `rect` keeps a side of `other` on which `saved` lies of its place, to within `slack`,
@@ -481,13 +486,11 @@ bool keepsSidesOf(const std::vector<Standing>& standing, const PixelRect& rect,
   // finds room: where its place lies says nothing of which side of it another keeps.
   const auto standsAnywhere = [&](const Standing& other) {
     return (other.now.width != other.place.width || other.now.height != other.place.height) &&
-           std::ranges::any_of(standing, [&](const Standing& monitor) {
-             return monitor.hold == Hold::monitor && covers(monitor.now, other.place, slack);
-           });
+           isUnderAMonitor(other.place, standing, slack);
   };
   return std::ranges::all_of(standing, [&](const Standing& other) {
-    return (other.hold == Hold::givenPlace && !canStandAtItsPlace) || standsAnywhere(other) ||
-           keepsSideOf(other, rect, saved, slack);
+    return (other.hold == Hold::givenPlace && !canStandAtItsPlace) ||
+           keepsSideOf(other, rect, saved, slack) || standsAnywhere(other);
   });
 }
 
