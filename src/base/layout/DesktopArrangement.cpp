@@ -1005,6 +1005,9 @@ std::optional<PixelRect> withRoomForFollowers(const PixelRect& rect, const Pixel
       ys.insert(ys.end(), {other.y - at.bottom() + saved.y, other.bottom() - at.y + saved.y});
     }
   }
+  // Each place lined up so is weighed once: a second round weighs only those that it adds.
+  std::vector<int> weighedXs;
+  std::vector<int> weighedYs;
   const auto considerLinedUp = [&] {
     for (std::vector<int>* values : {&xs, &ys}) {
       std::ranges::sort(*values);
@@ -1012,8 +1015,15 @@ std::optional<PixelRect> withRoomForFollowers(const PixelRect& rect, const Pixel
       values->erase(first, last);
     }
     for (const int x : xs) {
-      for (const int y : ys) consider({x, y, rect.width, rect.height});
+      const bool isWeighedX = std::ranges::binary_search(weighedXs, x);
+      for (const int y : ys) {
+        if (!isWeighedX || !std::ranges::binary_search(weighedYs, y)) {
+          consider({x, y, rect.width, rect.height});
+        }
+      }
     }
+    weighedXs = xs;
+    weighedYs = ys;
   };
   considerLinedUp();
   for (const Standing& follower : followers) {
