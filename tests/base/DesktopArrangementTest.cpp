@@ -1957,6 +1957,15 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          {{"Pad", 4410, 749}, {"Phone", 3600, 0}, {"Slate", 1371, 1080}, {"Tab", 3210, 1267}}},
         {"~Slate",
          {{"Pad", 4410, 749}, {"Phone", 3600, 0}, {"Slate", 1371, 1080}, {"Tab", 3210, 1267}}}}},
+      {"one that follows a display standing aside leaves free the place of one still to stand "
+       "that holds that display up",
+       {},
+       {{"x1 +Phone +Slate +Tab +Pad -Slate +Slate^ -Tab -Phone -Pad +Tab^ +Phone^ +Pad x2 -Phone "
+         "-Pad ~Tab +Phone +Pad -Phone ~Pad ~Slate Slate>99,1080 Pad>2019,-781 -Slate "
+         "Tab>-298,1080 ~Pad +Phone^ Phone>1302,1330 ~Pad +Slate^ -Phone +Phone ~Phone -Slate",
+         {{"Pad", 1920, -781}, {"Phone", 1302, 1330}, {"Tab", -298, 1080}}},
+        {"+Slate",
+         {{"Pad", 2020, -718}, {"Phone", 1302, 1330}, {"Slate", 100, 3018}, {"Tab", -298, 1080}}}}},
       {"ours move clear of a monitor that the user plugs in, which stays",
        {{"Tab", 1920, 0}, {"Slate", 2720, 0}},
        {{"+Tab +Slate", {{"Tab", 1920, 0}, {"Slate", 2720, 0}}},

@@ -831,8 +831,9 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
 /// displays still to stand, each of which would hold up a place given by hand at its own: one off
 /// its own place takes none of them, which would push that display off and the place given with it,
 /// where it finds a spot as good without them, joined to the desktop through what stands or will,
-/// on its sides where the other spot is, and leaving each of them on its sides of it. One that
-/// comes clear at its own place stays there.
+/// on its sides where the other spot is, and leaving each of them on its sides of it; and wherever
+/// taking them would leave one that stands joined to the desktop only through them afloat. One
+/// that comes clear at its own place stays there.
 PixelRect clearOfSparing(const PixelRect& rect, Side side, const PixelRect& anchor,
                          const std::vector<PixelRect>& placed,
                          const std::vector<Standing>& standing, const PixelRect& saved,
@@ -847,9 +848,21 @@ PixelRect clearOfSparing(const PixelRect& rect, Side side, const PixelRect& anch
   withReserved.insert(withReserved.end(), reserved.begin(), reserved.end());
   const PixelRect sparing = clearOf(rect, side, anchor, withReserved, standing, saved, isApart,
                                     slack, weighing, followers, withoutGiven);
+  const std::size_t monitors = monitorsIn(standing);
+  if (!isJoinedWith(sparing, withReserved, monitors, 0)) return taking;
+  // One that stands joined to the desktop only through such a place floats once it is taken: then
+  // the spot that spares them is better.
+  std::vector<PixelRect> withTaking = placed;
+  withTaking.push_back(taking);
+  std::ranges::copy_if(reserved, std::back_inserter(withTaking),
+                       [&](const PixelRect& place) { return !taking.overlaps(place); });
+  const std::vector<bool> joinedSparing = joinedTo(withReserved, monitors);
+  const std::vector<bool> joinedTaking = joinedTo(withTaking, monitors);
+  for (std::size_t index = monitors; index < placed.size(); ++index) {
+    if (joinedSparing[index] && !joinedTaking[index]) return sparing;
+  }
   const std::vector<Standing> itself{{sparing, saved}};
-  const bool isAsGood = isJoinedWith(sparing, withReserved, monitorsIn(standing), 0) &&
-                        (keepsSidesOf(standing, sparing, saved, slack) ||
+  const bool isAsGood = (keepsSidesOf(standing, sparing, saved, slack) ||
                          !keepsSidesOf(standing, taking, saved, slack)) &&
                         std::ranges::all_of(reserved, [&](const PixelRect& place) {
                           return keepsSidesOf(itself, place, place, slack);
