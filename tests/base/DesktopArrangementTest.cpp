@@ -610,11 +610,12 @@ class Desk {
   }
 
   /// Where a display has to close up, the saved places can leave it no place that keeps its side
-  /// of every other display: none that stays joined, for one that the user joined to the desktop
-  /// (staying joined wins), and none at all for one set apart. Two that no longer lie on their
-  /// saved sides may do so only if each of them that moved has no such place, all the others
-  /// standing where they stand; or, where both moved and both were joined, if the two have no such
-  /// places together, each on its side of the other.
+  /// of every other display: none that stays joined and keeps joined the places given by hand
+  /// that it holds up, for one that the user joined to the desktop (staying joined wins), and none
+  /// at all for one set apart. Two that no longer lie on their saved sides may do so only if each
+  /// of them that moved has no such place, all the others standing where they stand; or, where
+  /// both moved and both were joined, if the two have no such places together, each on its side
+  /// of the other.
   bool hasToGiveUpASide(const std::string& a, const std::string& b) const {
     const auto wasJoined = joinedInSavedPlaces();
     const auto hasMoved = [&](const std::string& key) {
@@ -703,8 +704,9 @@ class Desk {
   }
 
   /// Whether some place for `key`, the others standing where they stand, touches what is joined
-  /// to the main monitor, overlaps nothing, keeps off the displays that the user set apart, and
-  /// lies on the saved side of every other saved display and of the main monitor.
+  /// to the main monitor, overlaps nothing, keeps off the displays that the user set apart, lies
+  /// on the saved side of every other saved display and of the main monitor, and keeps joined the
+  /// places given by hand that it holds up.
   bool hasAJoinedPlaceOnItsSides(const std::string& key) const {
     return !joinedPlacesOnItsSides(key, standingWithout({key}), true).empty();
   }
@@ -732,13 +734,38 @@ class Desk {
     for (const auto& [other, rect] : others) {
       if (joined.at(other)) targets.push_back(rect);
     }
+    // Staying joined wins for a place given by hand as well: where the display holds one up, no
+    // place that leaves that one floating will do.
+    std::vector<std::string> heldUp;
+    if (const auto now = standing(key)) {
+      std::map<std::string, PixelRect> with = others;
+      with[key] = *now;
+      const auto joinedWith = joinedToTheFirst(usersMonitors(), with);
+      const auto joinedWithout = joinedToTheFirst(usersMonitors(), others);
+      for (const auto& [other, rect] : others) {
+        if (validChoice(other) == rect && joinedWith.at(other) && !joinedWithout.at(other)) {
+          heldUp.push_back(other);
+        }
+      }
+    }
+    const auto holdsThemUp = [&](const PixelRect& rect) {
+      if (heldUp.empty()) return true;
+      std::map<std::string, PixelRect> with = others;
+      with[key] = rect;
+      const auto joinedWith = joinedToTheFirst(usersMonitors(), with);
+      return std::ranges::all_of(heldUp,
+                                 [&](const std::string& other) { return joinedWith.at(other); });
+    };
     const auto fits = [&](const PixelRect& rect) {
       return std::ranges::none_of(obstacles,
                                   [&](const PixelRect& o) { return o.overlaps(rect); }) &&
              std::ranges::none_of(apart, [&](const PixelRect& o) { return o.touches(rect); }) &&
-             std::ranges::all_of(sides, [&](const auto& other) {
-               return keepsASide(saved, other.first, rect, other.second, slack());
-             });
+             std::ranges::all_of(sides,
+                                 [&](const auto& other) {
+                                   return keepsASide(saved, other.first, rect, other.second,
+                                                     slack());
+                                 }) &&
+             holdsThemUp(rect);
     };
     // Along an edge, whether a place fits changes only where it starts or stops overlapping,
     // touching or lying beyond another rectangle, or at the ends of the edge.
@@ -1966,6 +1993,15 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          {{"Pad", 1920, -781}, {"Phone", 1302, 1330}, {"Tab", -298, 1080}}},
         {"+Slate",
          {{"Pad", 2020, -718}, {"Phone", 1302, 1330}, {"Slate", 100, 3018}, {"Tab", -298, 1080}}}}},
+      {"one that holds up a place given by hand may leave its side of it where no place on its "
+       "sides keeps that place joined",
+       {},
+       {{"x1.5 +Tab^ +Phone +Slate +Pad^ -Slate -Tab +Slate -Pad +Pad^ +Tab -Slate -Tab -Pad "
+         "-Phone "
+         "+Tab +Phone^ +Pad -Tab -Phone +Tab +Slate +Phone^ x1 Tab>-676,1080 Phone>-1015,236 "
+         "Slate>-1324,1680 -Slate -Phone Pad>-263,1680 ~Pad -Tab ~Pad +Slate",
+         {{"Pad", -263, 1680}, {"Slate", -648, 1080}}},
+        {"+Phone^", {{"Pad", -263, 1680}, {"Phone", -390, 236}, {"Slate", -648, 1080}}}}},
       {"ours move clear of a monitor that the user plugs in, which stays",
        {{"Tab", 1920, 0}, {"Slate", 2720, 0}},
        {{"+Tab +Slate", {{"Tab", 1920, 0}, {"Slate", 2720, 0}}},
