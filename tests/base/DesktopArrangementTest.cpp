@@ -1251,12 +1251,12 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          "~Slate Slate>1627,1080 -Slate -Pad +Phone^ +Slate +Tab ~Phone +Pad ~Tab "
          "Pad>-420,1678 ~Tab -Slate Phone>-52,3360",
          {{"Phone", -52, 3360}, {"Tab", 1456, 2160}, {"Pad", -592, 1080}}}}},
-      {"an older place given by hand that gives way closes up, not hanging on the newer one that "
-       "only it holds up",
+      {"an older place given by hand that only a newer one holds up stays where one whose own "
+       "place given gave way holds it up off its sides",
        {},
        {{"x1 +Right +Slate -Slate +Tab +Above +Phone +Pad^ Pad>3172,-1024 +Slate "
          "Phone>3717,-1414 Slate>3603,0 -Pad Tab>4290,-600",
-         {{"Tab", 4290, -600}, {"Slate", 3600, 0}}}}},
+         {{"Tab", 4290, -600}, {"Slate", 3603, 0}, {"Phone", 3377, -390}}}}},
       {"one whose place given by hand gave way closes up under another place given, though a "
        "missing display's place joins that one to the desktop",
        {},
@@ -1264,12 +1264,20 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          {{"Tab", -800, -900}, {"Phone", -1354, -1290}}},
         {"Slate>-715,-1890",
          {{"Tab", -800, -900}, {"Phone", -1354, -1290}, {"Slate", -715, -1890}}}}},
-      {"where closing up one whose place given by hand gave way lets another place given stand "
-       "only off a side, that one gives way too",
+      {"one whose place given by hand gave way and closes up may leave its side of another place "
+       "given that only it holds up, which stays, with what hangs on it",
        {},
        {{"x1.5 +Left +Slate +Pad +Tab^ ~Tab x2 Slate>-2104,1024 +Phone Pad>-445,2224 "
          "Tab>-2656,2224 Phone>215,1444 -Slate",
-         {{"Tab", -1832, 1024}, {"Pad", -232, 1860}, {"Phone", 428, 1080}}}}},
+         {{"Tab", -1832, 1024}, {"Pad", -445, 2224}, {"Phone", 215, 1444}}}}},
+      {"a move against a place given that only one whose own place given gave way holds up stays, "
+       "that one leaving its side of the new place",
+       {},
+       {{"x1.5 +Slate^ +Pad +Phone -Slate -Pad +Tab +Pad +Slate x1 -Tab +Tab -Phone +Above +Phone^ "
+         "-Slate +Slate^ -Pad Tab>1688,-600 +Pad^ ~Slate -Phone Slate>2324,-1200 Pad>2423,0 +Phone "
+         "~Pad -Tab ~Pad",
+         {{"Pad", 2423, 0}, {"Phone", 3607, 0}, {"Slate", 1756, -600}}},
+        {"Phone>2968,-390", {{"Pad", 2423, 0}, {"Phone", 2968, -390}, {"Slate", 1756, -600}}}}},
       {"an older place given by hand gives way where holding it leaves the newest held up by "
        "nothing",
        {},

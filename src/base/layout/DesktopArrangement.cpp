@@ -399,6 +399,9 @@ struct Weighing {
   /// stand against what is joined though its place lies apart, where no piece set apart hangs on
   /// it.
   bool leavesSides = false;
+  /// The display's own place given by hand gave way: where `leavesSides`, it may leave its sides
+  /// as one that cannot stand at its place may.
+  bool gaveWay = false;
 };
 
 /// How many of `standing` are the user's monitors, which come first.
@@ -763,10 +766,11 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
       return std::ranges::any_of(covering,
                                  [&](const PixelRect& given) { return given.touches(candidate); });
     };
-    // One that cannot stand at its place, at another size or under a monitor, may leave its sides
-    // where only that holds up more of those places.
+    // One that cannot stand at its place, at another size or under a monitor, or whose own place
+    // given by hand gave way, may leave its sides where only that holds up more of those places.
     const bool mayLeaveSides =
-        weighing.leavesSides && cannotStandAtItsPlace(rect, saved, standing, slack);
+        weighing.leavesSides &&
+        (weighing.gaveWay || cannotStandAtItsPlace(rect, saved, standing, slack));
     // The most places given joined, then its sides kept; of those as good, the nearest.
     std::optional<PixelRect> best;
     std::pair<int, int> most{givenBefore, musts};
@@ -1316,9 +1320,9 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
     // The displays that stand off their own places stand where they would, or else where they join
     // to the desktop the places given by hand that nothing else joins to it, keeping their sides;
     // or else one whose room such a place took stands against it, off its sides if need be; or
-    // else one whose own place given by hand gave way closes up under such a place; or else one
-    // that cannot stand at its place leaves its sides for them, or the gap that sets its place
-    // apart.
+    // else one whose own place given by hand gave way closes up under such a place; or else such
+    // a one, or one that cannot stand at its place, leaves its sides for them, and one that cannot
+    // stand at its place the gap that sets its place apart.
     std::vector<DisplayId> adrift;
     std::vector<PixelRect> adriftRects;
     std::map<DisplayId, PixelRect> standingAdrift;
@@ -1841,6 +1845,8 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
       if (node.isFixed) standing[index] = node.saved;
       if (!node.present) continue;
       PixelRect rect = node.saved;
+      Weighing itsWeighing = weighing;
+      itsWeighing.gaveWay = node.gaveWay;
       if (!node.isFixed) {
         std::size_t anchor = *node.parent;
         while (!standing[anchor]) anchor = *nodes[anchor].parent;
@@ -1893,7 +1899,7 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
           const Side side = relationOf(apart, main, slack).side;
           const PixelRect spot =
               clearOf(against(apart, side, main), side, main, result.rects, result.standing,
-                      node.saved, false, slack, weighing, followersOf[index],
+                      node.saved, false, slack, itsWeighing, followersOf[index],
                       [&] { return standsUnheld(node.display); });
           return givenJoinedWith(spot) > givenJoinedWith(apart) ? spot : apart;
         };
@@ -1932,7 +1938,7 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
                      : meetingGivenPlaces(
                            clearOfSparing(
                                beside, relation->side, anchorNow, result.rects, result.standing,
-                               node.saved, !isJoinedInPlaces[index], slack, weighing,
+                               node.saved, !isJoinedInPlaces[index], slack, itsWeighing,
                                followersOf[index], [&] { return standsUnheld(node.display); },
                                reservedAfter(position)),
                            result, node.saved, !isJoinedInPlaces[index], slack);
