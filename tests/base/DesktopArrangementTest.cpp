@@ -1278,6 +1278,15 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          "~Pad -Tab ~Pad",
          {{"Pad", 2423, 0}, {"Phone", 3607, 0}, {"Slate", 1756, -600}}},
         {"Phone>2968,-390", {{"Pad", 2423, 0}, {"Phone", 2968, -390}, {"Slate", 1756, -600}}}}},
+      {"one whose place given by hand gave way keeps its sides of what was not given by hand, "
+       "where the places given that it would hold up give way",
+       {},
+       {{"x1 +Slate +Pad +Tab ~Tab +Phone^ +Above Slate>960,1083 -Slate +Slate -Above "
+         "Tab>-187,-800 "
+         "Tab>360,1289 Phone>1520,-844 ~Pad -Tab ~Pad ~Phone +Tab ~Pad Phone>1543,-390 ~Phone "
+         "Phone>1920,881 Pad>2310,1657 Pad>1925,1725 Tab>160,1622 Slate>960,1703 ~Pad ~Pad",
+         {{"Pad", 1925, 1725}, {"Phone", 1920, 881}, {"Slate", 960, 1703}, {"Tab", 160, 1622}}},
+        {"-Phone", {{"Pad", 1920, 1080}, {"Slate", 960, 1161}, {"Tab", 160, 1080}}}}},
       {"an older place given by hand gives way where holding it leaves the newest held up by "
        "nothing",
        {},

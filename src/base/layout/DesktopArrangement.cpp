@@ -400,7 +400,7 @@ struct Weighing {
   /// it.
   bool leavesSides = false;
   /// The display's own place given by hand gave way: where `leavesSides`, it may leave its sides
-  /// as one that cannot stand at its place may.
+  /// of the other places given by hand.
   bool gaveWay = false;
 };
 
@@ -766,11 +766,26 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
       return std::ranges::any_of(covering,
                                  [&](const PixelRect& given) { return given.touches(candidate); });
     };
-    // One that cannot stand at its place, at another size or under a monitor, or whose own place
-    // given by hand gave way, may leave its sides where only that holds up more of those places.
+    // One that cannot stand at its place, at another size or under a monitor, may leave its sides
+    // where only that holds up more of those places.
     const bool mayLeaveSides =
-        weighing.leavesSides &&
-        (weighing.gaveWay || cannotStandAtItsPlace(rect, saved, standing, slack));
+        weighing.leavesSides && cannotStandAtItsPlace(rect, saved, standing, slack);
+    // One whose own place given by hand gave way may leave there its sides of the other places
+    // given by hand, which the user gave against where it stood, not those of the rest.
+    std::vector<Standing> besidesGiven;
+    if (weighing.leavesSides && weighing.gaveWay && !mayLeaveSides) {
+      std::ranges::copy_if(standing, std::back_inserter(besidesGiven),
+                           [](const Standing& other) { return other.hold != Hold::givenPlace; });
+    }
+    const auto fitsBesidesGiven = [&](const PixelRect& candidate) {
+      if (besidesGiven.empty()) return false;
+      const std::vector<Standing>* all = sides;
+      sides = &besidesGiven;
+      musts = 2;
+      const bool fitsThere = fits(candidate);
+      sides = all;
+      return fitsThere;
+    };
     // The most places given joined, then its sides kept; of those as good, the nearest.
     std::optional<PixelRect> best;
     std::pair<int, int> most{givenBefore, musts};
@@ -780,7 +795,10 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
       const int least = isAsideOfOneGiven(candidate) ? 0 : mayLeaveSides ? 1 : 2;
       musts = 2;
       while (musts >= least && !fits(candidate)) --musts;
-      if (musts < least) continue;
+      if (musts < least) {
+        if (!fitsBesidesGiven(candidate)) continue;
+        musts = 1;
+      }
       const std::pair<int, int> score{givenJoined(candidate), musts};
       if (score.first <= givenBefore) continue;
       if (!best || score > most || (score == most && isNearer(candidate, *best, rect))) {
@@ -1320,9 +1338,9 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
     // The displays that stand off their own places stand where they would, or else where they join
     // to the desktop the places given by hand that nothing else joins to it, keeping their sides;
     // or else one whose room such a place took stands against it, off its sides if need be; or
-    // else one whose own place given by hand gave way closes up under such a place; or else such
-    // a one, or one that cannot stand at its place, leaves its sides for them, and one that cannot
-    // stand at its place the gap that sets its place apart.
+    // else one whose own place given by hand gave way closes up under such a place; or else one
+    // that cannot stand at its place leaves its sides for them, or the gap that sets its place
+    // apart, and such a one its sides of the other places given.
     std::vector<DisplayId> adrift;
     std::vector<PixelRect> adriftRects;
     std::map<DisplayId, PixelRect> standingAdrift;
