@@ -854,39 +854,46 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
 /// its own place takes none of them, which would push that display off and the place given with it,
 /// where it finds a spot as good without them, joined to the desktop through what stands or will,
 /// on its sides where the other spot is, and leaving each of them on its sides of it; and wherever
-/// taking them would leave one that stands joined to the desktop only through them afloat. One
-/// that comes clear at its own place stays there.
+/// taking them would leave one that stands joined to the desktop only through them afloat, where
+/// none of those displays must keep off that spot. One that comes clear at its own place stays
+/// there.
 PixelRect clearOfSparing(const PixelRect& rect, Side side, const PixelRect& anchor,
                          const std::vector<PixelRect>& placed,
                          const std::vector<Standing>& standing, const PixelRect& saved,
                          bool isApart, int slack, Weighing weighing,
                          const std::vector<Standing>& followers,
                          const std::function<std::optional<PixelRect>()>& withoutGiven,
-                         const std::vector<PixelRect>& reserved) {
+                         const std::vector<Standing>& reserved) {
   const PixelRect taking = clearOf(rect, side, anchor, placed, standing, saved, isApart, slack,
                                    weighing, followers, withoutGiven);
-  if (isAt(taking, saved, slack) || !overlapsAny(taking, reserved)) return taking;
+  std::vector<PixelRect> places(reserved.size());
+  std::ranges::transform(reserved, places.begin(), &Standing::now);
+  if (isAt(taking, saved, slack) || !overlapsAny(taking, places)) return taking;
   std::vector<PixelRect> withReserved = placed;
-  withReserved.insert(withReserved.end(), reserved.begin(), reserved.end());
+  withReserved.insert(withReserved.end(), places.begin(), places.end());
   const PixelRect sparing = clearOf(rect, side, anchor, withReserved, standing, saved, isApart,
                                     slack, weighing, followers, withoutGiven);
   const std::size_t monitors = monitorsIn(standing);
   if (!isJoinedWith(sparing, withReserved, monitors, 0)) return taking;
   // One that stands joined to the desktop only through such a place floats once it is taken: then
-  // the spot that spares them is better.
+  // the spot that spares them is better, where none of those still to stand must keep off it there.
+  const Standing itsSpot{sparing, saved, isApart};
+  const bool leavesThemFree = std::ranges::none_of(reserved, [&](const Standing& place) {
+    return keepsOff(itsSpot, place.place, place.isApart, slack) && sparing.touches(place.now);
+  });
   std::vector<PixelRect> withTaking = placed;
   withTaking.push_back(taking);
-  std::ranges::copy_if(reserved, std::back_inserter(withTaking),
+  std::ranges::copy_if(places, std::back_inserter(withTaking),
                        [&](const PixelRect& place) { return !taking.overlaps(place); });
   const std::vector<bool> joinedSparing = joinedTo(withReserved, monitors);
   const std::vector<bool> joinedTaking = joinedTo(withTaking, monitors);
-  for (std::size_t index = monitors; index < placed.size(); ++index) {
+  for (std::size_t index = monitors; leavesThemFree && index < placed.size(); ++index) {
     if (joinedSparing[index] && !joinedTaking[index]) return sparing;
   }
   const std::vector<Standing> itself{{sparing, saved}};
   const bool isAsGood = (keepsSidesOf(standing, sparing, saved, slack) ||
                          !keepsSidesOf(standing, taking, saved, slack)) &&
-                        std::ranges::all_of(reserved, [&](const PixelRect& place) {
+                        std::ranges::all_of(places, [&](const PixelRect& place) {
                           return keepsSidesOf(itself, place, place, slack);
                         });
   return isAsGood ? sparing : taking;
@@ -1837,7 +1844,7 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
       for (std::size_t index = 0; index < nodes.size(); ++index) {
         atItsPlace[index] = standing[index] && liesAt(*standing[index], nodes[index].saved, slack);
       }
-      std::vector<PixelRect> reserved;
+      std::vector<Standing> reserved;
       // Where those still to stand at their places will stand, holding a place given up or not.
       std::vector<PixelRect> taken;
       for (std::size_t later = position + 1; later < whole.size(); ++later) {
@@ -1853,7 +1860,7 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
             std::ranges::any_of(result.standing, [&](const Standing& other) {
               return other.hold == Hold::givenPlace && other.now.touches(place);
             });
-        if (holdsUpAGivenPlace) reserved.push_back(place);
+        if (holdsUpAGivenPlace) reserved.push_back({place, place, !isJoinedInPlaces[index]});
       }
       return reserved;
     };
