@@ -1278,6 +1278,15 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          "~Pad -Tab ~Pad",
          {{"Pad", 2423, 0}, {"Phone", 3607, 0}, {"Slate", 1756, -600}}},
         {"Phone>2968,-390", {{"Pad", 2423, 0}, {"Phone", 2968, -390}, {"Slate", 1756, -600}}}}},
+      {"a move against a place given that one closing up beyond a missing display holds up "
+       "stays, that one leaving its side of the new place",
+       {},
+       {{"x1 +Pad +Slate +Tab^ -Slate +Phone +Slate^ x2 -Tab +Tab +Above -Slate -Pad +Pad +Slate "
+         "-Tab -Pad -Phone +Pad +Phone +Tab^ Pad>1440,-2250 -Tab Slate>3488,-2680 +Tab -Slate "
+         "Tab>-160,-2215 +Slate -Pad",
+         {{"Phone", 3840, 1536}, {"Slate", 1440, -1330}, {"Tab", -160, -2215}}},
+        {"Phone>171,-2995",
+         {{"Phone", 171, -2995}, {"Slate", 1440, -1330}, {"Tab", -160, -2215}}}}},
       {"one whose place given by hand gave way keeps its sides of what was not given by hand, "
        "where the places given that it would hold up give way",
        {},
@@ -1962,8 +1971,9 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          "Slate>-1920,-1888 Pad>-3968,-2940 -Tab -Above",
          {{"Pad", -3968, -2940}, {"Phone", -780, -688}, {"Slate", -1920, -1888}}},
         {"Pad>0,-2122", {{"Pad", 0, -2122}, {"Phone", -780, -688}, {"Slate", -1920, -1888}}}}},
-      {"one that would leave its side of a place given by hand to hold it up does not hold it up "
-       "through one at its own place",
+      {"one that closes up may leave its side of a place given by hand to hold it up through one "
+       "at "
+       "its own place, where nothing else would",
        {},
        {{"x2 +Phone +Pad ~Pad +Above +Tab^ Tab>-1200,-2296 ~Tab +Slate ~Tab Pad>-2736,-4091 "
          "-Slate -Phone -Tab -Pad +Phone +Tab^ Phone>0,-2517 +Left +Pad +Slate^ -Pad +Pad^ "
@@ -1972,7 +1982,7 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
           {"Phone", 0, -2518},
           {"Slate", -729, -4438},
           {"Tab", -1200, -2296}}},
-        {"-Tab", {{"Pad", -2265, -2696}, {"Phone", 0, -1680}, {"Slate", -729, -3600}}}}},
+        {"-Tab", {{"Pad", -1536, -2343}, {"Phone", 0, -2518}, {"Slate", -729, -4438}}}}},
       {"a monitor plugged in over a pixel of a place given by hand moves it by that pixel, and "
        "what hangs on it follows",
        {},

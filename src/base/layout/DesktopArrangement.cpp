@@ -397,11 +397,8 @@ struct Weighing {
   bool standsAside = false;
   /// One that cannot stand at its place may leave its sides wherever that joins more of them, and
   /// stand against what is joined though its place lies apart, where no piece set apart hangs on
-  /// it.
+  /// it; any other may leave its sides of the places given by hand.
   bool leavesSides = false;
-  /// The display's own place given by hand gave way: where `leavesSides`, it may leave its sides
-  /// of the other places given by hand.
-  bool gaveWay = false;
 };
 
 /// How many of `standing` are the user's monitors, which come first.
@@ -770,10 +767,10 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
     // where only that holds up more of those places.
     const bool mayLeaveSides =
         weighing.leavesSides && cannotStandAtItsPlace(rect, saved, standing, slack);
-    // One whose own place given by hand gave way may leave there its sides of the other places
-    // given by hand, which the user gave against where it stood, not those of the rest.
+    // Any other may leave its sides of the places given by hand, which the user may have given
+    // against where it stood, though not those of the rest.
     std::vector<Standing> besidesGiven;
-    if (weighing.leavesSides && weighing.gaveWay && !mayLeaveSides) {
+    if (weighing.leavesSides && !mayLeaveSides) {
       std::ranges::copy_if(standing, std::back_inserter(besidesGiven),
                            [](const Standing& other) { return other.hold != Hold::givenPlace; });
     }
@@ -1344,10 +1341,10 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
   for (;;) {
     // The displays that stand off their own places stand where they would, or else where they join
     // to the desktop the places given by hand that nothing else joins to it, keeping their sides;
-    // or else one whose room such a place took stands against it, off its sides if need be; or
-    // else one whose own place given by hand gave way closes up under such a place; or else one
-    // that cannot stand at its place leaves its sides for them, or the gap that sets its place
-    // apart, and such a one its sides of the other places given.
+    // or else one whose room such a place took stands against it, off its sides if need be; or else
+    // one whose own place given by hand gave way closes up under such a place; or else one that
+    // cannot stand at its place leaves its sides for them, or the gap that sets its place apart,
+    // and any other its sides of the places given.
     std::vector<DisplayId> adrift;
     std::vector<PixelRect> adriftRects;
     std::map<DisplayId, PixelRect> standingAdrift;
@@ -1870,8 +1867,6 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
       if (node.isFixed) standing[index] = node.saved;
       if (!node.present) continue;
       PixelRect rect = node.saved;
-      Weighing itsWeighing = weighing;
-      itsWeighing.gaveWay = node.gaveWay;
       if (!node.isFixed) {
         std::size_t anchor = *node.parent;
         while (!standing[anchor]) anchor = *nodes[anchor].parent;
@@ -1924,7 +1919,7 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
           const Side side = relationOf(apart, main, slack).side;
           const PixelRect spot =
               clearOf(against(apart, side, main), side, main, result.rects, result.standing,
-                      node.saved, false, slack, itsWeighing, followersOf[index],
+                      node.saved, false, slack, weighing, followersOf[index],
                       [&] { return standsUnheld(node.display); });
           return givenJoinedWith(spot) > givenJoinedWith(apart) ? spot : apart;
         };
@@ -1963,7 +1958,7 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
                      : meetingGivenPlaces(
                            clearOfSparing(
                                beside, relation->side, anchorNow, result.rects, result.standing,
-                               node.saved, !isJoinedInPlaces[index], slack, itsWeighing,
+                               node.saved, !isJoinedInPlaces[index], slack, weighing,
                                followersOf[index], [&] { return standsUnheld(node.display); },
                                reservedAfter(position)),
                            result, node.saved, !isJoinedInPlaces[index], slack);

@@ -102,19 +102,19 @@ namespace tessary {
 /// else one whose room such a place took stands against that place, off its sides if need be; or
 /// else one that cannot stand at its place, at another size or under a monitor, leaves its sides
 /// wherever only that joins more of them, and stands against what is joined though its place lies
-/// apart, where no piece set apart hangs on it, and one whose own place given by hand gave way
-/// leaves its sides of the other places given; or else, of two present displays whose saved places
-/// overlap, the one that stands at its place stands aside for the other, as one at another size
-/// does, or else one pushed off its place by the other, which stands at its own, does, where that
-/// holds up every such place: which of the two stands there follows only from how the places hang
-/// together, which a move elsewhere changes. Of several such places that touch nothing that holds
-/// them, the oldest but the newest whose giving way lets all the others stand gives way; else the
-/// oldest gives way first, unless it alone holds up another place given that still stands, and the
-/// others are asked again; but where the newest of them would be held up without an older one, the
-/// older gives way, as it does where the two overlap, the oldest first. One that the saved places
-/// set apart from the desktop needs nothing to touch. A display at another size than its place, or
-/// whose place a monitor covers, keeps no side of such a place: the user gave it against where that
-/// display stood, not against its place.
+/// apart, where no piece set apart hangs on it, and any other that stands off its place leaves its
+/// sides of the places given; or else, of two present displays whose saved places overlap, the one
+/// that stands at its place stands aside for the other, as one at another size does, or else one
+/// pushed off its place by the other, which stands at its own, does, where that holds up every such
+/// place: which of the two stands there follows only from how the places hang together, which a
+/// move elsewhere changes. Of several such places that touch nothing that holds them, the oldest
+/// but the newest whose giving way lets all the others stand gives way; else the oldest gives way
+/// first, unless it alone holds up another place given that still stands, and the others are asked
+/// again; but where the newest of them would be held up without an older one, the older gives way,
+/// as it does where the two overlap, the oldest first. One that the saved places set apart from the
+/// desktop needs nothing to touch. A display at another size than its place, or whose place a
+/// monitor covers, keeps no side of such a place: the user gave it against where that display
+/// stood, not against its place.
 ///
 /// Not thread-safe: its owner guards it.
 class DesktopArrangement {
@@ -186,8 +186,8 @@ class DesktopArrangement {
     closingUp,
     /// As `givenAside`; and one that cannot stand at its place, at another size or under a monitor,
     /// may leave its sides wherever that joins more of them, and stand against what is joined
-    /// though its place lies apart, where no piece set apart hangs on it; one whose own place given
-    /// by hand gave way may so leave its sides of the other places given.
+    /// though its place lies apart, where no piece set apart hangs on it; any other may so leave
+    /// its sides of the places given.
     givenOffSides,
   };
   /// Every way, in the order tried.
