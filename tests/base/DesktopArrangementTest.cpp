@@ -2020,6 +2020,17 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          {{"Pad", 1920, -781}, {"Phone", 1302, 1330}, {"Tab", -298, 1080}}},
         {"+Slate",
          {{"Pad", 2020, -718}, {"Phone", 1302, 1330}, {"Slate", 100, 3018}, {"Tab", -298, 1080}}}}},
+      {"one that closes up takes the place of one still to stand, rather than the spot that spares "
+       "it, where that one would have to keep off the spot",
+       {},
+       {{"x1.5 +Phone -Phone +Pad +Phone^ -Pad -Phone +Phone +Tab +Pad^ +Slate +Left -Tab -Pad "
+         "+Tab +Pad^ ~Pad Pad>1047,-1152 -Phone -Pad +Phone +Pad ~Tab Tab>-1384,-1200 -Tab +Tab "
+         "Phone>1017,-1737 ~Pad -Slate +Slate Pad>1920,-403 Phone>2232,1133 +Above Pad>1440,-2116 "
+         "~Slate ~Slate -Pad +Pad Phone>1920,672 -Phone ~Pad +Phone Slate>574,1257 -Slate +Slate "
+         "Pad>-933,1080 Tab>2015,1669 ~Pad Phone>1920,102",
+         {{"Pad", -961, 1080}, {"Phone", 1920, 102}, {"Slate", 575, 2232}, {"Tab", 2015, 1669}}},
+        {"~Phone",
+         {{"Pad", -933, 1080}, {"Phone", 1920, -9}, {"Slate", 603, 2569}, {"Tab", 2015, 1669}}}}},
       {"one that holds up a place given by hand may leave its side of it where no place on its "
        "sides keeps that place joined",
        {},
