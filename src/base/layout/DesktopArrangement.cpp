@@ -617,11 +617,12 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
   // then the pieces only, then neither; the sides of each of `sides`.
   int musts = 2;
   const std::vector<Standing>* sides = &standing;
-  const auto fits = [&](const PixelRect& candidate) {
+  const auto fitsKeeping = [&](const PixelRect& candidate, const std::vector<Standing>& kept) {
     return !overlapsAny(candidate, placed) && (musts < 1 || !touchesApart(candidate)) &&
-           (musts < 2 || keepsSidesOf(*sides, candidate, saved, slack)) &&
+           (musts < 2 || keepsSidesOf(kept, candidate, saved, slack)) &&
            isJoinedToTheAnchor(candidate);
   };
+  const auto fits = [&](const PixelRect& candidate) { return fitsKeeping(candidate, *sides); };
   // How many places given by hand stand joined to the user's monitors, with a display at
   // `candidate` if any: one that nothing joins to them gives way.
   const auto givenJoined = [&](const std::optional<PixelRect>& candidate) {
@@ -776,12 +777,8 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
     }
     const auto fitsBesidesGiven = [&](const PixelRect& candidate) {
       if (besidesGiven.empty()) return false;
-      const std::vector<Standing>* all = sides;
-      sides = &besidesGiven;
       musts = 2;
-      const bool fitsThere = fits(candidate);
-      sides = all;
-      return fitsThere;
+      return fitsKeeping(candidate, besidesGiven);
     };
     // The most places given joined, then its sides kept; of those as good, the nearest.
     std::optional<PixelRect> best;
