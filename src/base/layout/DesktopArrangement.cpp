@@ -871,20 +871,21 @@ PixelRect clearOfSparing(const PixelRect& rect, Side side, const PixelRect& anch
   if (!isJoinedWith(sparing, withReserved, monitors, 0)) return taking;
   // One that stands joined to the desktop only through such a place floats once it is taken: then
   // the spot that spares them is better, where none of those still to stand must keep off it there.
-  const Standing itsSpot{sparing, saved, isApart};
+  const std::vector<Standing> itself{{sparing, saved, isApart}};
   const bool leavesThemFree = std::ranges::none_of(reserved, [&](const Standing& place) {
-    return keepsOff(itsSpot, place.place, place.isApart, slack) && sparing.touches(place.now);
+    return touchesAPieceApart(itself, place.now, place.place, place.isApart, slack);
   });
-  std::vector<PixelRect> withTaking = placed;
-  withTaking.push_back(taking);
-  std::ranges::copy_if(places, std::back_inserter(withTaking),
-                       [&](const PixelRect& place) { return !taking.overlaps(place); });
-  const std::vector<bool> joinedSparing = joinedTo(withReserved, monitors);
-  const std::vector<bool> joinedTaking = joinedTo(withTaking, monitors);
-  for (std::size_t index = monitors; leavesThemFree && index < placed.size(); ++index) {
-    if (joinedSparing[index] && !joinedTaking[index]) return sparing;
+  if (leavesThemFree) {
+    std::vector<PixelRect> withTaking = placed;
+    withTaking.push_back(taking);
+    std::ranges::copy_if(places, std::back_inserter(withTaking),
+                         [&](const PixelRect& place) { return !taking.overlaps(place); });
+    const std::vector<bool> joinedSparing = joinedTo(withReserved, monitors);
+    const std::vector<bool> joinedTaking = joinedTo(withTaking, monitors);
+    for (std::size_t index = monitors; index < placed.size(); ++index) {
+      if (joinedSparing[index] && !joinedTaking[index]) return sparing;
+    }
   }
-  const std::vector<Standing> itself{{sparing, saved}};
   const bool isAsGood = (keepsSidesOf(standing, sparing, saved, slack) ||
                          !keepsSidesOf(standing, taking, saved, slack)) &&
                         std::ranges::all_of(places, [&](const PixelRect& place) {
