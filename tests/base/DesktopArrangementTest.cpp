@@ -2031,6 +2031,28 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          {{"Pad", -961, 1080}, {"Phone", 1920, 102}, {"Slate", 575, 2232}, {"Tab", 2015, 1669}}},
         {"~Phone",
          {{"Pad", -933, 1080}, {"Phone", 1920, -9}, {"Slate", 603, 2569}, {"Tab", 2015, 1669}}}}},
+      {"one that closes up goes where one that hangs on it keeps its side of it, along that side "
+       "where it cannot keep the place it had there",
+       {},
+       {{"+Tab^ +Pad +Slate^ +Phone -Tab +Tab -Phone -Slate +Phone +Slate ~Slate -Pad +Pad "
+         "Slate>245,-960 Tab>-405,-1560 -Slate +Slate Slate>-960,-138 Pad>-1223,-906 ~Phone "
+         "Phone>-898,-1750",
+         {{"Pad", -1223, -906},
+          {"Phone", -898, -1750},
+          {"Slate", -960, -138},
+          {"Tab", -405, -1560}}},
+        {"-Slate", {{"Pad", -629, -768}, {"Phone", -898, -1612}, {"Tab", -405, -1560}}}}},
+      {"one that closes up where those that hang on it could keep their sides only along its side "
+       "stands joined itself",
+       {},
+       {{"x1 +Slate +Pad +Phone +Tab -Slate -Pad +Slate^ +Pad^ ~Pad ~Slate x1.5 ~Slate ~Slate ~Tab "
+         "Pad>-1536,-1009 Tab>-2436,-1776 -Pad -Tab ~Phone +Pad Phone>-2121,-1532 +Tab ~Slate ~Tab "
+         "Slate>-1536,-2803",
+         {{"Pad", -1536, -1010},
+          {"Phone", -2121, -1532},
+          {"Slate", -1536, -2803},
+          {"Tab", -3021, -1776}}},
+        {"-Pad", {{"Phone", -585, -522}, {"Slate", 0, -1793}, {"Tab", -1485, -766}}}}},
       {"one that holds up a place given by hand may leave its side of it where no place on its "
        "sides keeps that place joined",
        {},

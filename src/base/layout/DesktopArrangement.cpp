@@ -992,20 +992,52 @@ PixelRect apartOf(const PixelRect& rect, Side side, int gap, const std::vector<P
   return out;
 }
 
+/// Whether each of `followers`, which stand `now` where they would with their leader at `saved`,
+/// finds room with it at `rect`, as `followersFit` says, either as it stands with it or, where it
+/// meets it directly, anywhere along its side of it, clear of the others.
+bool haveRoomBeside(const std::vector<Standing>& followers, const PixelRect& rect,
+                    const PixelRect& saved, const std::vector<PixelRect>& placed,
+                    const std::vector<Standing>& standing, int slack) {
+  std::vector<PixelRect> taken = placed;
+  taken.push_back(rect);
+  for (const Standing& follower : followers) {
+    const auto fits = [&](const PixelRect& at) {
+      return !overlapsAny(at, taken) &&
+             !touchesAPieceApart(standing, at, follower.place, follower.isApart, slack) &&
+             keepsSidesOf(standing, at, follower.place, slack);
+    };
+    std::optional<PixelRect> at;
+    if (const PixelRect moved = following(follower, rect, saved); fits(moved)) {
+      at = moved;
+    } else if (const Relation relation = relationOf(follower.now, saved, 0);
+               relation.gap == 0 && relation.facing > 0) {
+      const auto along =
+          alongEdge(rect, relation.side, {follower.now.width, follower.now.height}, taken,
+                    keptOffBy(standing, follower.place, follower.isApart, slack));
+      if (const auto spot = std::ranges::find_if(along, fits); spot != along.end()) at = *spot;
+    }
+    if (!at) return false;
+    taken.push_back(*at);
+  }
+  return true;
+}
+
 /// Where `rect`, a display that closes up, goes with its `followers` when, joined to what stands
 /// itself, it would leave one of them no room or off a side: the nearest place, lined up on each
 /// axis with an edge of what is placed or with where a follower meets one, or where there is none
 /// with where a follower stands a pixel clear of a piece that it must keep off, that joins the
 /// display to the desktop, itself or through a follower that stands against what is placed, and
 /// where all of them find room, keep their sides, and keep off the pieces that the saved places set
-/// apart from theirs; `isApart` says which side of those the display's own place is on. None where
-/// there is no such place.
+/// apart from theirs; `isApart` says which side of those the display's own place is on. Where
+/// `alongItsSides`, a follower that meets the display directly may find its room anywhere along its
+/// side of it, as `haveRoomBeside` says; the display is then joined to the desktop itself, for
+/// where such a follower will stand is for it to find. None where there is no such place.
 std::optional<PixelRect> withRoomForFollowers(const PixelRect& rect, const PixelRect& saved,
                                               const std::vector<Standing>& followers,
                                               const std::vector<PixelRect>& placed,
                                               std::size_t monitors,
                                               const std::vector<Standing>& standing, bool isApart,
-                                              int slack) {
+                                              int slack, bool alongItsSides = false) {
   // One at another size than its place does not stand where its place would have it, nor do
   // those that hang on it.
   const auto isAtItsSize = [](const Standing& follower) {
@@ -1018,12 +1050,17 @@ std::optional<PixelRect> withRoomForFollowers(const PixelRect& rect, const Pixel
   std::optional<PixelRect> best;
   const auto consider = [&](const PixelRect& candidate) {
     if (overlapsAny(candidate, placed) || !keepsSidesOf(standing, candidate, saved, slack) ||
-        touchesAPieceApart(standing, candidate, saved, isApart, slack) ||
-        !followersFit(followers, candidate, saved, placed, standing, slack)) {
+        touchesAPieceApart(standing, candidate, saved, isApart, slack)) {
       return;
     }
     std::vector<PixelRect> piece = placed;
-    for (const Standing& each : followers) piece.push_back(following(each, candidate, saved));
+    if (alongItsSides) {
+      if (!haveRoomBeside(followers, candidate, saved, placed, standing, slack)) return;
+    } else {
+      if (!followersFit(followers, candidate, saved, placed, standing, slack)) return;
+      for (const Standing& each : followers) piece.push_back(following(each, candidate, saved));
+    }
+    // Where followers slide, the display is joined itself.
     if (!isJoinedWith(candidate, piece, monitors, 0)) return;
     if (!best || isNearer(candidate, *best, rect)) best = candidate;
   };
@@ -1989,9 +2026,17 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
           const std::vector<Standing> followers =
               anchor == *node.parent ? std::vector<Standing>{} : followersOf[index];
           if (!followersFit(followers, rect, node.saved, result.rects, result.standing, slack)) {
-            rect = withRoomForFollowers(rect, node.saved, followers, result.rects, result.monitors,
-                                        result.standing, !isJoinedInPlaces[index], slack)
-                       .value_or(rect);
+            // Where none leaves them room as they stand, those that meet it may slide along
+            // their sides of it.
+            auto withRoom =
+                withRoomForFollowers(rect, node.saved, followers, result.rects, result.monitors,
+                                     result.standing, !isJoinedInPlaces[index], slack);
+            if (!withRoom) {
+              withRoom =
+                  withRoomForFollowers(rect, node.saved, followers, result.rects, result.monitors,
+                                       result.standing, !isJoinedInPlaces[index], slack, true);
+            }
+            rect = withRoom.value_or(rect);
           }
         } else {
           // One that only meets a corner stands apart too, and keeps a pixel from what it passes.

@@ -68,20 +68,21 @@ namespace tessary {
 /// other than the main one gives way first. One that closes up beside a missing display goes along
 /// what it closes up to only as far as leaves room to the displays that hang on it, or stands off
 /// it, joined through one of those or against something else, where only that leaves them on their
-/// sides and off the pieces set apart from theirs, a pixel clear of one where need be. Once all
-/// stand, one that could stand at its place but stands off it and off a side of something moves to
-/// the nearest spot against anything that stands, or a pixel off a piece set apart from its own,
-/// where it keeps every side and leaves nothing joined to the desktop apart, where that leaves
-/// fewer of them off their sides or floating. With every saved display present at its saved size,
-/// each stands exactly at its place. Places in whole points meet pixels only to within a pixel or
-/// two, and that much apart or overlapping, two places touch, and a monitor over a place by no more
-/// than that does not cover it; one that hangs on or closes up onto a monitor or a place given by
-/// hand that near moves by that little to meet it to the pixel, unless that takes it onto a piece
-/// set apart from its own, or off something that it meets at its place where it is joined to the
-/// desktop there, or off a side that it keeps of what stands. Nor does one that hangs on another
-/// that near move to meet it where that leaves no room to one that hangs on it and would stand at
-/// its own place with it at its own, as long as it is joined to the desktop there, through such
-/// ones at their places if need be.
+/// sides and off the pieces set apart from theirs, a pixel clear of one where need be; where none
+/// does, those that meet it may stand anywhere along their sides of it, where it is joined to the
+/// desktop itself. Once all stand, one that could stand at its place but stands off it and off a
+/// side of something moves to the nearest spot against anything that stands, or a pixel off a piece
+/// set apart from its own, where it keeps every side and leaves nothing joined to the desktop
+/// apart, where that leaves fewer of them off their sides or floating. With every saved display
+/// present at its saved size, each stands exactly at its place. Places in whole points meet pixels
+/// only to within a pixel or two, and that much apart or overlapping, two places touch, and a
+/// monitor over a place by no more than that does not cover it; one that hangs on or closes up onto
+/// a monitor or a place given by hand that near moves by that little to meet it to the pixel,
+/// unless that takes it onto a piece set apart from its own, or off something that it meets at its
+/// place where it is joined to the desktop there, or off a side that it keeps of what stands. Nor
+/// does one that hangs on another that near move to meet it where that leaves no room to one that
+/// hangs on it and would stand at its own place with it at its own, as long as it is joined to the
+/// desktop there, through such ones at their places if need be.
 ///
 /// A place that the user gives by hand stays to the pixel, as fixed as a monitor, while the display
 /// keeps its size there, the place is clear of the user's monitors and of newer such places, and it
