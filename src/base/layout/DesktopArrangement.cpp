@@ -900,18 +900,24 @@ PixelRect following(const Standing& follower, const PixelRect& rect, const Pixel
   return follower.now.movedBy(rect.x - saved.x, rect.y - saved.y);
 }
 
+/// Whether `follower` finds room `at` a place, with its leader at `leader`: clear of it and of what
+/// is placed, on its sides, and off the pieces that it must not touch.
+bool followerFits(const Standing& follower, const PixelRect& at, const PixelRect& leader,
+                  const std::vector<PixelRect>& placed, const std::vector<Standing>& standing,
+                  int slack) {
+  return !at.overlaps(leader) && !overlapsAny(at, placed) &&
+         !touchesAPieceApart(standing, at, follower.place, follower.isApart, slack) &&
+         keepsSidesOf(standing, at, follower.place, slack);
+}
+
 /// Whether `followers`, which stand `now` where they would with their leader at `saved`, find room
-/// clear of it and of what is placed, and keep their sides, with it at `rect`, off the pieces that
-/// they must not touch. One whose place the user put over the leader's would slide off it, and off
-/// whatever it meets there.
+/// as `followerFits` says with it at `rect`. One whose place the user put over the leader's would
+/// slide off it, and off whatever it meets there.
 bool followersFit(const std::vector<Standing>& followers, const PixelRect& rect,
                   const PixelRect& saved, const std::vector<PixelRect>& placed,
                   const std::vector<Standing>& standing, int slack) {
   return std::ranges::all_of(followers, [&](const Standing& follower) {
-    const PixelRect moved = following(follower, rect, saved);
-    return !moved.overlaps(rect) && !overlapsAny(moved, placed) &&
-           !touchesAPieceApart(standing, moved, follower.place, follower.isApart, slack) &&
-           keepsSidesOf(standing, moved, follower.place, slack);
+    return followerFits(follower, following(follower, rect, saved), rect, placed, standing, slack);
   });
 }
 
@@ -993,18 +999,15 @@ PixelRect apartOf(const PixelRect& rect, Side side, int gap, const std::vector<P
 }
 
 /// Whether each of `followers`, which stand `now` where they would with their leader at `saved`,
-/// finds room with it at `rect`, as `followersFit` says, either as it stands with it or, where it
+/// finds room with it at `rect`, as `followerFits` says, either as it stands with it or, where it
 /// meets it directly, anywhere along its side of it, clear of the others.
 bool haveRoomBeside(const std::vector<Standing>& followers, const PixelRect& rect,
                     const PixelRect& saved, const std::vector<PixelRect>& placed,
                     const std::vector<Standing>& standing, int slack) {
   std::vector<PixelRect> taken = placed;
-  taken.push_back(rect);
   for (const Standing& follower : followers) {
     const auto fits = [&](const PixelRect& at) {
-      return !overlapsAny(at, taken) &&
-             !touchesAPieceApart(standing, at, follower.place, follower.isApart, slack) &&
-             keepsSidesOf(standing, at, follower.place, slack);
+      return followerFits(follower, at, rect, taken, standing, slack);
     };
     std::optional<PixelRect> at;
     if (const PixelRect moved = following(follower, rect, saved); fits(moved)) {
