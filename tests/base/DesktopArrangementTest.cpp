@@ -410,19 +410,10 @@ class Desk {
   }
 
   /// Which saved displays hang together with the main monitor, through the user's monitors and
-  /// saved places that touch, present or not.
+  /// saved places that touch, present or not; where `withMonitorsSavedAgainst`, also through a
+  /// monitor that is gone since, for a place that was saved while it was plugged in.
   std::map<std::string, bool> joinedInSavedPlaces(bool withMonitorsSavedAgainst = false) const {
-    std::vector<PixelRect> rects = usersMonitors();
-    // A piece that was joined through a monitor that is gone since was not set apart by the user.
-    if (withMonitorsSavedAgainst) {
-      for (const auto& [key, monitors] : monitorsWhenSaved_) {
-        for (const auto& [name, rect] : monitors) {
-          if (!monitors_.contains(name) && std::ranges::count(rects, rect) == 0) {
-            rects.push_back(rect);
-          }
-        }
-      }
-    }
+    const std::vector<PixelRect> monitors = usersMonitors();
     std::map<std::string, PixelRect> places;
     for (const auto& [key, place] : saved_) {
       // Where the user put a display that is present, to the pixel, not as rounded to points, even
@@ -430,7 +421,34 @@ class Desk {
       const auto choice = present_.contains(key) ? choiceAtThisScale(key) : std::nullopt;
       places[key] = choice.value_or(inPixels(place));
     }
-    return joinedToTheFirst(rects, places, slack());
+    if (!withMonitorsSavedAgainst) return joinedToTheFirst(monitors, places, slack());
+    // A piece that was joined through a monitor that is gone since was not set apart by the user;
+    // one put down after that monitor had gone was.
+    const auto goneWhenSaved = [&](const std::string& key) {
+      std::vector<PixelRect> gone;
+      if (const auto saved = monitorsWhenSaved_.find(key); saved != monitorsWhenSaved_.end()) {
+        for (const auto& [name, rect] : saved->second) {
+          if (!monitors_.contains(name)) gone.push_back(rect);
+        }
+      }
+      return gone;
+    };
+    std::map<std::string, bool> joined;
+    for (const auto& [key, place] : places) joined[key] = false;
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (const auto& [key, place] : places) {
+        if (joined[key]) continue;
+        const auto touches = [&](const PixelRect& rect) { return place.touches(rect, slack()); };
+        const bool reaches = std::ranges::any_of(monitors, touches) ||
+                             std::ranges::any_of(goneWhenSaved(key), touches) ||
+                             std::ranges::any_of(places, [&](const auto& other) {
+                               return joined[other.first] && touches(other.second);
+                             });
+        if (reaches) joined[key] = grew = true;
+      }
+    }
+    return joined;
   }
 
   /// Places rounded to whole points meet a monitor's pixels, or each other, only to within a
@@ -2062,6 +2080,13 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          "Slate>-1324,1680 -Slate -Phone Pad>-263,1680 ~Pad -Tab ~Pad +Slate",
          {{"Pad", -263, 1680}, {"Slate", -648, 1080}}},
         {"+Phone^", {{"Pad", -263, 1680}, {"Phone", -390, 236}, {"Slate", -648, 1080}}}}},
+      {"one that the user put down apart once a monitor had gone stays apart, and one that closes "
+       "up with one that hangs on it keeps off it",
+       {},
+       {{"x1 +Phone +Right ~Phone ~Phone +Pad^ +Tab +Slate^ Slate>151,-960 -Right Pad>2383,-1024 "
+         "-Slate +Slate ~Slate Phone>751,-1312 -Tab +Tab Tab>1595,-1711",
+         {{"Pad", 2383, -1024}, {"Phone", 751, -1312}, {"Slate", 151, -960}, {"Tab", 1595, -1711}}},
+        {"-Slate", {{"Pad", 2383, -1024}, {"Phone", 751, -390}, {"Tab", 795, -990}}}}},
       {"ours move clear of a monitor that the user plugs in, which stays",
        {{"Tab", 1920, 0}, {"Slate", 2720, 0}},
        {{"+Tab +Slate", {{"Tab", 1920, 0}, {"Slate", 2720, 0}}},
