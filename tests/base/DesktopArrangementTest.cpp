@@ -2087,6 +2087,13 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          "-Slate +Slate ~Slate Phone>751,-1312 -Tab +Tab Tab>1595,-1711",
          {{"Pad", 2383, -1024}, {"Phone", 751, -1312}, {"Slate", 151, -960}, {"Tab", 1595, -1711}}},
         {"-Slate", {{"Pad", 2383, -1024}, {"Phone", 751, -390}, {"Tab", 795, -990}}}}},
+      {"a newcomer that comes against a turned display set apart stays there, to the pixel, once "
+       "its place is saved in whole points",
+       {},
+       {{"x2 +Slate ~Slate +Phone^ Phone>-165,-1688 Slate>615,-2837 +Tab Phone>-511,1080 "
+         "Phone>2416,-1688 Tab>-1600,870 ~Slate -Tab ~Phone Phone>1920,225 Phone>1920,711 -Phone",
+         {{"Slate", 615, -2117}}},
+        {"+Pad", {{"Pad", 2535, -2118}, {"Slate", 615, -2117}}}}},
       {"ours move clear of a monitor that the user plugs in, which stays",
        {{"Tab", 1920, 0}, {"Slate", 2720, 0}},
        {{"+Tab +Slate", {{"Tab", 1920, 0}, {"Slate", 2720, 0}}},

@@ -1129,6 +1129,25 @@ std::optional<PixelRect> withRoomForFollowers(const PixelRect& rect, const Pixel
   return best;
 }
 
+/// `rect` moved by the little, no more than `slack`, that it lies apart from or over `other` along
+/// an edge that the two share, so that they meet to the pixel; none where they share no edge
+/// that near, or meet already.
+std::optional<PixelRect> meetingToThePixel(const PixelRect& rect, const PixelRect& other,
+                                           int slack) {
+  const PixelRect common = rect.intersection(other);
+  PixelRect met = rect;
+  if (common.height > 0 && common.width != 0 && std::abs(common.width) <= slack) {
+    met.x =
+        rect.x + rect.width / 2 >= other.x + other.width / 2 ? other.right() : other.x - rect.width;
+  } else if (common.width > 0 && common.height != 0 && std::abs(common.height) <= slack) {
+    met.y = rect.y + rect.height / 2 >= other.y + other.height / 2 ? other.bottom()
+                                                                   : other.y - rect.height;
+  } else {
+    return std::nullopt;
+  }
+  return met;
+}
+
 /// `rect`, a place in whole points, moved by the little that it lies apart from or over a monitor
 /// or a place given by hand, which stand to the pixel, so that the two meet to the pixel: unless
 /// that takes it off something that it meets already, or off a side that it keeps of what stands,
@@ -1153,18 +1172,9 @@ PixelRect meetingGivenPlaces(PixelRect rect, const Placed& placed, const PixelRe
   for (std::size_t index = 0; index < placed.rects.size(); ++index) {
     if (placed.standing[index].hold == Hold::savedPlace) continue;
     if (keepsOff(placed.standing[index], saved, isApart, slack)) continue;
-    const PixelRect& given = placed.rects[index];
-    const PixelRect common = rect.intersection(given);
-    PixelRect met = rect;
-    if (common.height > 0 && common.width != 0 && std::abs(common.width) <= slack) {
-      met.x = rect.x + rect.width / 2 >= given.x + given.width / 2 ? given.right()
-                                                                   : given.x - rect.width;
-    } else if (common.width > 0 && common.height != 0 && std::abs(common.height) <= slack) {
-      met.y = rect.y + rect.height / 2 >= given.y + given.height / 2 ? given.bottom()
-                                                                     : given.y - rect.height;
-    } else {
-      continue;
-    }
+    const auto meeting = meetingToThePixel(rect, placed.rects[index], slack);
+    if (!meeting) continue;
+    const PixelRect& met = *meeting;
     // Nor onto a piece set apart from its own, which it may stand a pixel clear of, unless that
     // piece is a display that cannot stand at its own place; nor off a side that it keeps, which it
     // may have lost already to something placed before.
@@ -1912,26 +1922,39 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
         const auto relation = anchor == *node.parent
                                   ? node.relation
                                   : relationToAncestor(nodes, index, anchor, slack);
-        // One set apart whose place meets a display that cannot stand at its own was put against
-        // where that one stands, not against its place: it stays at its place while that meets it.
+        // One set apart whose place meets a display that cannot stand at its own, to within the
+        // rounding of whole points, was put against where that one stands, not against its place:
+        // it stays at its place while that meets it.
         const auto besideOneAway = [&]() -> std::optional<PixelRect> {
           const PixelRect atItsPlace{node.saved.x, node.saved.y, node.present->width,
                                      node.present->height};
           // Those that it meets so are no piece set apart from it either.
           std::vector<Standing> others = result.standing;
           const auto isMetAway = [&](const Standing& other) {
-            return other.hold == Hold::savedPlace && other.now.touches(atItsPlace) &&
+            return other.hold == Hold::savedPlace && other.now.touches(atItsPlace, slack) &&
                    cannotStandAtItsPlace(other.now, other.place, result.standing, slack);
           };
-          if (std::erase_if(others, isMetAway) > 0 && !overlapsAny(atItsPlace, result.rects) &&
-              !touchesAPieceApart(others, atItsPlace, node.saved, !isJoinedInPlaces[index],
-                                  slack) &&
-              keepsSidesOf(result.standing, atItsPlace, node.saved, slack) &&
-              followersFit(followersOf[index], atItsPlace, node.saved, result.rects,
-                           result.standing, slack)) {
-            return atItsPlace;
+          const auto fits = [&](const PixelRect& at) {
+            return !overlapsAny(at, result.rects) &&
+                   !touchesAPieceApart(others, at, node.saved, !isJoinedInPlaces[index], slack) &&
+                   keepsSidesOf(result.standing, at, node.saved, slack) &&
+                   followersFit(followersOf[index], at, node.saved, result.rects, result.standing,
+                                slack);
+          };
+          std::vector<PixelRect> metAway;
+          for (const Standing& other : result.standing) {
+            if (isMetAway(other)) metAway.push_back(other.now);
           }
-          return std::nullopt;
+          if (metAway.empty()) return std::nullopt;
+          std::erase_if(others, isMetAway);
+          if (!fits(atItsPlace)) return std::nullopt;
+          // A place in whole points meets such a one only to within its rounding: it moves the
+          // little to meet it to the pixel, where it finds room there.
+          for (const PixelRect& other : metAway) {
+            const auto met = meetingToThePixel(atItsPlace, other, slack);
+            if (met && keepsWhatItMeets(atItsPlace, *met, result.rects) && fits(*met)) return met;
+          }
+          return atItsPlace;
         };
         // One set apart that cannot stand at its place may yet hold up places given by hand that
         // nothing else joins to the desktop: where only that joins more of them, it stands

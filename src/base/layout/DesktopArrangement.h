@@ -53,8 +53,9 @@ namespace tessary {
 /// what it hangs on where none of that happens, or else against anything joined to that or, for one
 /// that the user joined to the desktop, to the user's monitors, or else a pixel clear of such a
 /// piece. One set apart that finds no such place stays where its place is, where that is clear and
-/// keeps its sides; so does one set apart whose place meets where a display stands that cannot
-/// stand at its own place. Where a monitor other than the main one leaves no such place, one at the
+/// keeps its sides; so does one set apart whose place meets, to within the rounding of whole
+/// points, where a display stands that cannot stand at its own place, meeting it to the pixel where
+/// it finds room there. Where a monitor other than the main one leaves no such place, one at the
 /// size of its place goes to the nearest that keeps only the sides of the main monitor and of ours.
 /// Else staying joined comes first, then keeping the pieces apart, out where it came clear or along
 /// the edge, whichever lies nearer. Where the spot that it finds lies off its own place and takes
