@@ -2094,6 +2094,13 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          "Phone>2416,-1688 Tab>-1600,870 ~Slate -Tab ~Phone Phone>1920,225 Phone>1920,711 -Phone",
          {{"Slate", 615, -2117}}},
         {"+Pad", {{"Pad", 2535, -2118}, {"Slate", 615, -2117}}}}},
+      {"a newcomer that would come against an edge off the grid of points stays clear of it, "
+       "where only that keeps it where it comes once saved",
+       {},
+       {{"x2 +Phone +Slate Phone>1920,-100 +Tab Slate>-1920,-614 ~Phone Phone>1189,1080 ~Phone "
+         "-Slate",
+         {{"Phone", 1189, 1080}, {"Tab", 6436, 0}}},
+        {"+Pad", {{"Pad", -862, 1080}, {"Phone", 1189, 1080}, {"Tab", 6436, 0}}}}},
       {"ours move clear of a monitor that the user plugs in, which stays",
        {{"Tab", 1920, 0}, {"Slate", 2720, 0}},
        {{"+Tab +Slate", {{"Tab", 1920, 0}, {"Slate", 2720, 0}}},

@@ -2176,11 +2176,45 @@ void DesktopArrangement::placeNewcomers(const Screen& screen,
                staysOnceSaved(display, rect, screen, present, placed);
       };
     };
+    // Against an edge off the grid of points, a spot would lie a pixel or two from that edge once
+    // saved: where no spot stays, the same spots clear of such an edge by more than the rounding.
+    std::optional<std::vector<PixelRect>> clearOfEdges;
+    const auto clearOfTheirEdges = [&]() -> const std::vector<PixelRect>& {
+      if (clearOfEdges) return *clearOfEdges;
+      clearOfEdges.emplace();
+      for (const PixelRect& candidate : candidates) {
+        for (const PixelRect& other : placed.rects) {
+          if (!candidate.touches(other)) continue;
+          for (int away = slack + 1; away <= 2 * slack + 1; ++away) {
+            PixelRect moved = candidate;
+            if (candidate.right() == other.x) {
+              moved.x -= away;
+            } else if (candidate.x == other.right()) {
+              moved.x += away;
+            } else if (candidate.bottom() == other.y) {
+              moved.y -= away;
+            } else {
+              moved.y += away;
+            }
+            clearOfEdges->push_back(moved);
+          }
+        }
+      }
+      return *clearOfEdges;
+    };
     // Where no such spot joins its place to the saved ones, one that saving keeps is still better
     // than one that moves once saved.
-    auto staying = std::ranges::find_if(candidates, staysThere(true));
-    if (staying == candidates.end()) staying = std::ranges::find_if(candidates, staysThere(false));
-    const PixelRect rect = staying == candidates.end() ? candidates.front() : *staying;
+    const auto firstStaying = [&](const std::vector<PixelRect>& spots,
+                                  bool joinsThePlaces) -> std::optional<PixelRect> {
+      const auto spot = std::ranges::find_if(spots, staysThere(joinsThePlaces));
+      return spot == spots.end() ? std::nullopt : std::optional(*spot);
+    };
+    std::optional<PixelRect> staying = firstStaying(candidates, true);
+    if (!staying) staying = firstStaying(candidates, false);
+    for (const bool joinsThePlaces : {true, false}) {
+      if (!staying && slack > 0) staying = firstStaying(clearOfTheirEdges(), joinsThePlaces);
+    }
+    const PixelRect rect = staying.value_or(candidates.front());
     placed.rects.push_back(rect);
     placed.displays[display] = rect;
   }

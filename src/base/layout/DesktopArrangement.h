@@ -157,7 +157,9 @@ class DesktopArrangement {
   /// to the desktop. Then beside one that stands at its own place, on the first side where none of
   /// that happens, or else beside one that stands elsewhere. Where no such spot would join its
   /// saved place to the others, the first that saving keeps, though its place lies apart from
-  /// theirs.
+  /// theirs. Against an edge off the grid of whole points, a spot would lie a pixel or two off that
+  /// edge once saved: where no spot stays, the same spots stand clear of such an edge by a little
+  /// more than that.
   std::map<DisplayId, PixelRect> arrange(const Screen& screen,
                                          const std::map<DisplayId, Extent>& present) const;
 
