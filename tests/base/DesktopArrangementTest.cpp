@@ -2101,6 +2101,14 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          "-Slate",
          {{"Phone", 1189, 1080}, {"Tab", 6436, 0}}},
         {"+Pad", {{"Pad", -862, 1080}, {"Phone", 1189, 1080}, {"Tab", 6436, 0}}}}},
+      {"one that the user puts against one that closed up beyond a missing display stays there, "
+       "where the places join it through a place given that the two meet",
+       {},
+       {{"x2 +Tab +Pad Tab>-1323,1080 +Slate Slate>-3243,15 ~Tab ~Slate ~Tab +Phone Tab>259,-1200 "
+         "Phone>-257,1080 Phone>-1429,-1835 ~Tab +Right -Pad +Pad^ ~Tab ~Tab -Pad +Pad^ "
+         "Pad>-2965,-2048 -Tab",
+         {{"Pad", -2965, -2048}, {"Phone", -1429, -780}, {"Slate", -3243, 1070}}},
+        {"Slate>-1899,0", {{"Pad", -2965, -2048}, {"Phone", -1429, -780}, {"Slate", -1899, 0}}}}},
       {"ours move clear of a monitor that the user plugs in, which stays",
        {{"Tab", 1920, 0}, {"Slate", 2720, 0}},
        {{"+Tab +Slate", {{"Tab", 1920, 0}, {"Slate", 2720, 0}}},

@@ -1316,6 +1316,17 @@ std::map<std::string, PixelRect> DesktopArrangement::placesInPixels(const Screen
   return places;
 }
 
+std::optional<PixelRect> DesktopArrangement::placeInPixels(const std::string& key,
+                                                           const Screen& screen) const {
+  const auto place = places_.find(key);
+  if (place == places_.end()) return std::nullopt;
+  for (const auto& [display, member] : members_) {
+    if (member.key != key) continue;
+    if (const auto chosen = chosenPlace(display, screen)) return chosen;
+  }
+  return inPixels(place->second, screen);
+}
+
 void DesktopArrangement::leaveOut(DisplayId display, std::map<DisplayId, Extent>& present,
                                   std::vector<std::string>& unsaved) const {
   present.erase(display);
@@ -1737,7 +1748,13 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
   std::vector<PixelRect> places;
   places.reserve(nodes.size());
   for (const Node& node : nodes) places.push_back(node.saved);
-  const std::vector<bool> isJoinedInPlaces = joinedTo(places, placed.monitors, slack, true);
+  // Which pieces the user set apart is for the places to say, those left out here as well: where
+  // the others would stand without a display, one that the user put against it stays joined.
+  std::vector<PixelRect> allPlaces = places;
+  for (const std::string& key : unsaved) {
+    if (const auto place = placeInPixels(key, screen)) allPlaces.push_back(*place);
+  }
+  const std::vector<bool> isJoinedInPlaces = joinedTo(allPlaces, placed.monitors, slack, true);
   // A place given by hand that the places join to the desktop, but that without one other's place
   // and those of missing displays and of those that cannot stand at their places, which hold up
   // nothing that stands there, would float: hanging on it, the one that gave way would stay where

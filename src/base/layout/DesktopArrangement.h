@@ -114,9 +114,10 @@ namespace tessary {
 /// first, unless it alone holds up another place given that still stands, and the others are asked
 /// again; but where the newest of them would be held up without an older one, the older gives way,
 /// as it does where the two overlap, the oldest first. One that the saved places set apart from the
-/// desktop needs nothing to touch. A display at another size than its place, or whose place a
-/// monitor covers, keeps no side of such a place: the user gave it against where that display
-/// stood, not against its place.
+/// desktop needs nothing to touch; which pieces they set apart goes by all of them, also where the
+/// others are asked where they would stand without a display. A display at another size than its
+/// place, or whose place a monitor covers, keeps no side of such a place: the user gave it against
+/// where that display stood, not against its place.
 ///
 /// Not thread-safe: its owner guards it.
 class DesktopArrangement {
@@ -248,6 +249,8 @@ class DesktopArrangement {
   /// Every saved place in pixels: where the user put its display at this scale, or else its
   /// place in points.
   std::map<std::string, PixelRect> placesInPixels(const Screen& screen) const;
+  /// The saved place under `key` in pixels, as `placesInPixels` has it; none where it has none.
+  std::optional<PixelRect> placeInPixels(const std::string& key, const Screen& screen) const;
   bool hasSavedPlace(DisplayId display) const;
   /// Takes `display` out of `present` and its saved place, if any, into `unsaved`: where the others
   /// would stand had it not come.
