@@ -424,15 +424,12 @@ class Desk {
     if (!withMonitorsSavedAgainst) return joinedToTheFirst(monitors, places, slack());
     // A piece that was joined through a monitor that is gone since was not set apart by the user;
     // one put down after that monitor had gone was.
-    const auto goneWhenSaved = [&](const std::string& key) {
-      std::vector<PixelRect> gone;
-      if (const auto saved = monitorsWhenSaved_.find(key); saved != monitorsWhenSaved_.end()) {
-        for (const auto& [name, rect] : saved->second) {
-          if (!monitors_.contains(name)) gone.push_back(rect);
-        }
+    std::map<std::string, std::vector<PixelRect>> goneWhenSaved;
+    for (const auto& [key, plugged] : monitorsWhenSaved_) {
+      for (const auto& [name, rect] : plugged) {
+        if (!monitors_.contains(name)) goneWhenSaved[key].push_back(rect);
       }
-      return gone;
-    };
+    }
     std::map<std::string, bool> joined;
     for (const auto& [key, place] : places) joined[key] = false;
     for (bool grew = true; grew;) {
@@ -440,11 +437,12 @@ class Desk {
       for (const auto& [key, place] : places) {
         if (joined[key]) continue;
         const auto touches = [&](const PixelRect& rect) { return place.touches(rect, slack()); };
-        const bool reaches = std::ranges::any_of(monitors, touches) ||
-                             std::ranges::any_of(goneWhenSaved(key), touches) ||
-                             std::ranges::any_of(places, [&](const auto& other) {
-                               return joined[other.first] && touches(other.second);
-                             });
+        const bool reaches =
+            std::ranges::any_of(monitors, touches) ||
+            (goneWhenSaved.contains(key) && std::ranges::any_of(goneWhenSaved.at(key), touches)) ||
+            std::ranges::any_of(places, [&](const auto& other) {
+              return joined[other.first] && touches(other.second);
+            });
         if (reaches) joined[key] = grew = true;
       }
     }

@@ -1303,16 +1303,8 @@ std::optional<PixelRect> DesktopArrangement::chosenPlace(DisplayId display,
 }
 
 std::map<std::string, PixelRect> DesktopArrangement::placesInPixels(const Screen& screen) const {
-  // Where the user put a display, to the pixel, says more than its place in whole points.
-  std::map<std::string, PixelRect> chosenByKey;
-  for (const auto& [display, member] : members_) {
-    if (const auto chosen = chosenPlace(display, screen)) chosenByKey.emplace(member.key, *chosen);
-  }
   std::map<std::string, PixelRect> places;
-  for (const auto& [key, place] : places_) {
-    const auto chosen = chosenByKey.find(key);
-    places.emplace(key, chosen == chosenByKey.end() ? inPixels(place, screen) : chosen->second);
-  }
+  for (const auto& [key, place] : places_) places.emplace(key, *placeInPixels(key, screen));
   return places;
 }
 
@@ -1320,6 +1312,7 @@ std::optional<PixelRect> DesktopArrangement::placeInPixels(const std::string& ke
                                                            const Screen& screen) const {
   const auto place = places_.find(key);
   if (place == places_.end()) return std::nullopt;
+  // Where the user put a display, to the pixel, says more than its place in whole points.
   for (const auto& [display, member] : members_) {
     if (member.key != key) continue;
     if (const auto chosen = chosenPlace(display, screen)) return chosen;
@@ -1946,11 +1939,17 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
           const PixelRect atItsPlace{node.saved.x, node.saved.y, node.present->width,
                                      node.present->height};
           // Those that it meets so are no piece set apart from it either.
-          std::vector<Standing> others = result.standing;
-          const auto isMetAway = [&](const Standing& other) {
-            return other.hold == Hold::savedPlace && other.now.touches(atItsPlace, slack) &&
-                   cannotStandAtItsPlace(other.now, other.place, result.standing, slack);
-          };
+          std::vector<Standing> others;
+          std::vector<PixelRect> metAway;
+          for (const Standing& other : result.standing) {
+            if (other.hold == Hold::savedPlace && other.now.touches(atItsPlace, slack) &&
+                cannotStandAtItsPlace(other.now, other.place, result.standing, slack)) {
+              metAway.push_back(other.now);
+            } else {
+              others.push_back(other);
+            }
+          }
+          if (metAway.empty()) return std::nullopt;
           const auto fits = [&](const PixelRect& at) {
             return !overlapsAny(at, result.rects) &&
                    !touchesAPieceApart(others, at, node.saved, !isJoinedInPlaces[index], slack) &&
@@ -1958,12 +1957,6 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
                    followersFit(followersOf[index], at, node.saved, result.rects, result.standing,
                                 slack);
           };
-          std::vector<PixelRect> metAway;
-          for (const Standing& other : result.standing) {
-            if (isMetAway(other)) metAway.push_back(other.now);
-          }
-          if (metAway.empty()) return std::nullopt;
-          std::erase_if(others, isMetAway);
           if (!fits(atItsPlace)) return std::nullopt;
           // A place in whole points meets such a one only to within its rounding: it moves the
           // little to meet it to the pixel, where it finds room there.
@@ -2195,10 +2188,8 @@ void DesktopArrangement::placeNewcomers(const Screen& screen,
     };
     // Against an edge off the grid of points, a spot would lie a pixel or two from that edge once
     // saved: where no spot stays, the same spots clear of such an edge by more than the rounding.
-    std::optional<std::vector<PixelRect>> clearOfEdges;
-    const auto clearOfTheirEdges = [&]() -> const std::vector<PixelRect>& {
-      if (clearOfEdges) return *clearOfEdges;
-      clearOfEdges.emplace();
+    const auto clearOfTheirEdges = [&] {
+      std::vector<PixelRect> clear;
       for (const PixelRect& candidate : candidates) {
         for (const PixelRect& other : placed.rects) {
           if (!candidate.touches(other)) continue;
@@ -2213,11 +2204,11 @@ void DesktopArrangement::placeNewcomers(const Screen& screen,
             } else {
               moved.y += away;
             }
-            clearOfEdges->push_back(moved);
+            clear.push_back(moved);
           }
         }
       }
-      return *clearOfEdges;
+      return clear;
     };
     // Where no such spot joins its place to the saved ones, one that saving keeps is still better
     // than one that moves once saved.
@@ -2228,8 +2219,10 @@ void DesktopArrangement::placeNewcomers(const Screen& screen,
     };
     std::optional<PixelRect> staying = firstStaying(candidates, true);
     if (!staying) staying = firstStaying(candidates, false);
-    for (const bool joinsThePlaces : {true, false}) {
-      if (!staying && slack > 0) staying = firstStaying(clearOfTheirEdges(), joinsThePlaces);
+    if (!staying && slack > 0) {
+      const std::vector<PixelRect> clear = clearOfTheirEdges();
+      staying = firstStaying(clear, true);
+      if (!staying) staying = firstStaying(clear, false);
     }
     const PixelRect rect = staying.value_or(candidates.front());
     placed.rects.push_back(rect);
