@@ -2107,6 +2107,14 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          "Pad>-2965,-2048 -Tab",
          {{"Pad", -2965, -2048}, {"Phone", -1429, -780}, {"Slate", -3243, 1070}}},
         {"Slate>-1899,0", {{"Pad", -2965, -2048}, {"Phone", -1429, -780}, {"Slate", -1899, 0}}}}},
+      {"one that the user puts against a display beyond one that closed up stays where it was put, "
+       "though the place given by hand to the one that closed up lies against it",
+       {},
+       {{"x1.5 +Tab +Pad +Slate -Pad -Slate +Pad +Slate +Phone -Slate -Tab +Slate Phone>-1058,1080 "
+         "+Tab^ ~Phone -Pad x2 +Pad -Slate ~Tab +Slate ~Pad Pad>94,1080 -Slate -Phone +Slate "
+         "Slate>-1826,2881 +Phone ~Tab -Pad",
+         {{"Phone", -1410, 1440}, {"Slate", 278, 1080}, {"Tab", 2560, 0}}},
+        {"Tab>-2610,1281", {{"Phone", -1410, 1440}, {"Slate", 278, 1080}, {"Tab", -2610, 1281}}}}},
       {"ours move clear of a monitor that the user plugs in, which stays",
        {{"Tab", 1920, 0}, {"Slate", 2720, 0}},
        {{"+Tab +Slate", {{"Tab", 1920, 0}, {"Slate", 2720, 0}}},

@@ -1497,8 +1497,8 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
 
 bool DesktopArrangement::isSoundIn(const Placed& placed, Holding holding, int slack) {
   // One whose place given by hand gave way closes up where that lets another place given by hand
-  // stand on it, as long as every display keeps its sides and stays joined: it is the last way.
-  return holding != Holding::closingUp || faultsOf(placed, slack) == std::pair(0, 0);
+  // stand on it, as long as every display stays joined: it is the last way.
+  return holding != Holding::closingUp || faultsOf(placed, slack).first == 0;
 }
 
 std::optional<DesktopArrangement::Placed> DesktopArrangement::standingAsideForAnOverlap(

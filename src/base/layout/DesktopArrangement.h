@@ -187,7 +187,8 @@ class DesktopArrangement {
     givenAside,
     /// As `none`; and one whose place given by hand gave way closes up as a saved one does, rather
     /// than hang on another place given by hand that, leaving out the places of missing displays
-    /// and of those that cannot stand at theirs, only its own joins to the desktop.
+    /// and of those that cannot stand at theirs, only its own joins to the desktop, where that
+    /// leaves every display joined, if not on its sides.
     closingUp,
     /// As `givenAside`; and one that cannot stand at its place, at another size or under a monitor,
     /// may leave its sides wherever that joins more of them, and stand against what is joined
