@@ -2115,6 +2115,20 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
          "Slate>-1826,2881 +Phone ~Tab -Pad",
          {{"Phone", -1410, 1440}, {"Slate", 278, 1080}, {"Tab", 2560, 0}}},
         {"Tab>-2610,1281", {{"Phone", -1410, 1440}, {"Slate", 278, 1080}, {"Tab", -2610, 1281}}}}},
+      {"one that the user puts against a display that a turned one holds up stays there, for a "
+       "piece set apart beside them finds room after the turned one",
+       {},
+       {{"x1.5 +Tab +Pad^ +Slate^ +Phone -Tab -Pad +Pad -Phone +Phone^ +Tab +Right -Phone -Tab "
+         "+Phone^ +Tab x2 -Slate -Tab -Phone +Tab^ Tab>1177,-1600 +Slate +Phone -Pad +Pad "
+         "Phone>1902,1080 Pad>3600,356 -Phone ~Pad +Phone^ ~Phone Slate>1466,1860 ~Pad -Tab "
+         "Phone>3586,1892 +Tab -Slate ~Pad ~Tab Tab>1872,1080 Pad>1488,-2048 +Slate^ x1.5 -Pad "
+         "+Pad ~Slate",
+         {{"Pad", 1116, -1152}, {"Phone", 3590, 1419}, {"Slate", 1100, 1395}, {"Tab", 2540, 1050}}},
+        {"Pad>-436,1774",
+         {{"Pad", -436, 1774},
+          {"Phone", 3590, 1419},
+          {"Slate", 1100, 1395},
+          {"Tab", 2540, 1050}}}}},
       {"ours move clear of a monitor that the user plugs in, which stays",
        {{"Tab", 1920, 0}, {"Slate", 2720, 0}},
        {{"+Tab +Slate", {{"Tab", 1920, 0}, {"Slate", 2720, 0}}},

@@ -1817,16 +1817,30 @@ DesktopArrangement::Placed DesktopArrangement::placeWithPlaces(
     return false;
   };
   // One set apart finds room around them, as it does around those that close up: it goes after
-  // them where it came after one of them.
-  std::vector<std::size_t> sooner;
-  std::vector<std::size_t> later;
+  // them all, unless one of them hangs on it, for it may stand wherever it is clear, and one of
+  // them may have nowhere else to hold up what the user put against it.
+  std::vector<bool> isLater(nodes.size());
+  std::vector<bool> carriesOneLater(nodes.size());
   for (const std::size_t index : whole) {
-    const bool isLater = !nodes[index].isFixed && (isOrHangsOnOneAway(index) ||
-                                                   (!later.empty() && !isJoinedInPlaces[index]));
-    (isLater ? later : sooner).push_back(index);
+    if (nodes[index].isFixed || !isOrHangsOnOneAway(index)) continue;
+    isLater[index] = true;
+    for (std::optional<std::size_t> at = nodes[index].parent; at; at = nodes[*at].parent) {
+      carriesOneLater[*at] = true;
+    }
   }
-  whole = std::move(sooner);
-  whole.insert(whole.end(), later.begin(), later.end());
+  const auto laterness = [&](std::size_t index) {
+    if (isLater[index]) return 1;
+    return nodes[index].isFixed || isJoinedInPlaces[index] || carriesOneLater[index] ? 0 : 2;
+  };
+  if (std::ranges::count(isLater, true) > 0) {
+    std::vector<std::size_t> ordered;
+    ordered.reserve(whole.size());
+    for (const int rank : {0, 1, 2}) {
+      std::ranges::copy_if(whole, std::back_inserter(ordered),
+                           [&](std::size_t index) { return laterness(index) == rank; });
+    }
+    whole = std::move(ordered);
+  }
   // Of those that close up, the ones that the user joined to the desktop go first: they must stay
   // joined, and one set apart can find room around them. Then the one whose place lies nearest to
   // what it closes up to, once that one stands: closing up keeps which of them is nearer.

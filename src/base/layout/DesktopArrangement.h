@@ -41,7 +41,7 @@ namespace tessary {
 /// place, at another size or under a monitor, or whose place given by hand gave way and meets no
 /// other place, and those that hang on it go after those joined to the desktop, so that it pushes
 /// none off a place where it could stand, nor takes back room that may hold up places given since,
-/// and one set apart that came after it still goes after it, finding room around them as it does
+/// and one set apart that none hangs on goes after them all, finding room around them as it does
 /// around those that close up. Of those that close up, the ones that the user joined to the desktop
 /// go before those set apart, which find room around them; and of those, the one whose place lies
 /// nearest to what it closes up to goes first, unless another order leaves more of them on their
