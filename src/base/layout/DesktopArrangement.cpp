@@ -1497,7 +1497,7 @@ std::map<DisplayId, PixelRect> DesktopArrangement::arrange(
 
 bool DesktopArrangement::isSoundIn(const Placed& placed, Holding holding, int slack) {
   // One whose place given by hand gave way closes up where that lets another place given by hand
-  // stand on it, as long as every display stays joined: it is the last way.
+  // stand on it, as long as every display stays joined, if not on its sides.
   return holding != Holding::closingUp || faultsOf(placed, slack).first == 0;
 }
 
