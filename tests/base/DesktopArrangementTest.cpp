@@ -2129,6 +2129,14 @@ TEST(DesktopArrangement, KeepsTheSavedOrderWhileDisplaysComeGoAndTurn) {
           {"Phone", 3590, 1419},
           {"Slate", 1100, 1395},
           {"Tab", 2540, 1050}}}}},
+      {"one that makes way for a piece set apart still to stand is not joined through that piece's "
+       "place, and what it holds up stays joined",
+       {},
+       {{"x2 +Pad ~Pad +Slate +Tab ~Pad +Phone Pad>-128,2722 -Tab Phone>1920,503 Slate>3608,1178 "
+         "~Phone",
+         {{"Pad", -128, 2722}, {"Phone", 1920, 503}, {"Slate", 2700, 1178}}},
+        {"+Tab",
+         {{"Pad", -128, 2722}, {"Phone", 1920, 360}, {"Slate", 2700, 1035}, {"Tab", 1920, 2722}}}}},
       {"ours move clear of a monitor that the user plugs in, which stays",
        {{"Tab", 1920, 0}, {"Slate", 2720, 0}},
        {{"+Tab +Slate", {{"Tab", 1920, 0}, {"Slate", 2720, 0}}},

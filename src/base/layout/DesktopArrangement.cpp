@@ -846,7 +846,7 @@ PixelRect clearOf(const PixelRect& rect, Side side, const PixelRect& anchor,
 /// Where `rect` goes clear of what stands, as `clearOf` has it, but off the `reserved` places of
 /// displays still to stand, each of which would hold up a place given by hand at its own: one off
 /// its own place takes none of them, which would push that display off and the place given with it,
-/// where it finds a spot as good without them, joined to the desktop through what stands or will,
+/// where it finds a spot as good without them, joined through what stands or will stand joined,
 /// on its sides where the other spot is, and leaving each of them on its sides of it; and wherever
 /// taking them would leave one that stands joined to the desktop only through them afloat, where
 /// none of those displays must keep off that spot. One that comes clear at its own place stays
@@ -868,7 +868,12 @@ PixelRect clearOfSparing(const PixelRect& rect, Side side, const PixelRect& anch
   const PixelRect sparing = clearOf(rect, side, anchor, withReserved, standing, saved, isApart,
                                     slack, weighing, followers, withoutGiven);
   const std::size_t monitors = monitorsIn(standing);
-  if (!isJoinedWith(sparing, withReserved, monitors, 0)) return taking;
+  // A place of a piece set apart joins it to nothing: that one keeps off it.
+  std::vector<PixelRect> joining = placed;
+  for (const Standing& place : reserved) {
+    if (!place.isApart) joining.push_back(place.now);
+  }
+  if (!isJoinedWith(sparing, joining, monitors, 0)) return taking;
   // One that stands joined to the desktop only through such a place floats once it is taken: then
   // the spot that spares them is better, where none of those still to stand must keep off it there.
   const std::vector<Standing> itself{{sparing, saved, isApart}};

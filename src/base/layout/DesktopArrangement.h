@@ -61,7 +61,7 @@ namespace tessary {
 /// the edge, whichever lies nearer. Where the spot that it finds lies off its own place and takes
 /// the place of a display still to stand that would stand at its own place against a place given by
 /// hand, holding that up, it goes instead where it would with that place taken too, where that is
-/// as good: joined to the desktop through what stands or will, on its sides where the other spot
+/// as good: joined through what stands or will stand joined, on its sides where the other spot
 /// is, and leaving that display on its sides of it. One set apart keeps its gap from what it slides
 /// past, or a pixel where the room is narrower, or lines up with an edge that it clears on the
 /// other axis, touches nothing, keeps those sides as well, and closes up only as far as those that
